@@ -3,6 +3,7 @@
 #include "foundation/RichText.h"
 #include "foundation/RtfConverter.h"
 #include "foundation/RtfTextHelpers.h"
+#include "foundation/TextEncoding.h"
 #include "layout/FlowPage.h"
 #include "layout/GenDoc.h"
 #include "layout/LayoutArchive.h"
@@ -559,37 +560,84 @@ void CRichBox::AfterLoad(CGenDoc* document)
 
 // --- Output forms -------------------------------------------------------------------------
 
+RichBoxWrittenRtf CRichBox::WrittenRtfOf(const QString& source, int format, bool judgeVisible, QString* written)
+{
+    RichBoxWrittenRtf made;
+    made.source = source;
+    made.format = format;
+    QString text = source;
+    ExpandCharsetRuns(text);
+    made.empty = text.isEmpty();
+    made.blank = text == QLatin1String(" ");
+    if (judgeVisible)
+        made.visible = !made.empty && GetPlainTextLength(text) > 0 && !source.trimmed().isEmpty() ? 1 : 0;
+    text.replace(QLatin1String("\\caps "), QLatin1String("\\scaps "));
+    // Most texts have no dash: looked for first, a text without one is
+    // left as it is.
+    if (text.contains(QChar(0x2013)))
+        text.replace(QChar(0x2013), QLatin1String("\\endash "));
+    if (text.contains(QChar(0x2014)))
+        text.replace(QChar(0x2014), QLatin1String("\\emdash "));
+    AppendEscapedText(made.bytes, format, text);
+    if (written)
+        *written = std::move(text);
+    return made;
+}
+
+int CRichBox::WrittenRtfFormat() const
+{
+    // Only a report written as it is laid out writes its boxes soon after
+    // they are measured: one kept whole would hold every box's form.
+    const CReportState* report = ReportStateOf(m_pOwner);
+    if (!report || report->KeepsPlacedObjects() || !m_pOwner->Form().WritesRtfFile())
+        return -1;
+    return m_pOwner->m_nOutputFormat;
+}
+
 void CRichBox::WriteOutputForm(CLayoutArchive& archive)
 {
-    // Written, the box is laid out no more as a rule: its numbering goes.
-    const auto release = qScopeGuard([this] { m_numbering.reset(); });
+    // Written, the box is laid out no more as a rule: its numbering goes,
+    // and so does its written form made ahead.
+    const auto release = qScopeGuard([this] {
+        m_numbering.reset();
+        m_writtenRtf.reset();
+    });
     CGenDoc* doc = archive.GetDocument();
     const COutputForm& form = archive.Form();
     if (form.WritesRtfFile()) {
         archive.WriteOutputText(m_prefix);
-        QString text = m_text;
-        ExpandCharsetRuns(text);
         const bool startOfPage = doc && doc->m_nStartOfPage;
-        if (!text.isEmpty() || !startOfPage) {
+        // The form made ahead serves while the text is the one it was made
+        // of (a changed text no longer shares its characters with it).
+        const RichBoxWrittenRtf* ahead = m_writtenRtf.get();
+        if (ahead
+            && !(ahead->source.isSharedWith(m_text) && ahead->source.size() == m_text.size()
+                && ahead->format == archive.OutputFormat() && (!startOfPage || ahead->visible >= 0)
+                && m_nSavedValue3 <= 0))
+            ahead = nullptr;
+        QString text;
+        RichBoxWrittenRtf made;
+        if (!ahead) {
+            made = WrittenRtfOf(m_text, archive.OutputFormat(), startOfPage, &text);
+            ahead = &made;
+        }
+        if (!ahead->empty || !startOfPage) {
             if (doc) {
                 doc->m_nOutputState = 0;
                 if (startOfPage) {
-                    if (GetPlainTextLength(text) > 0 && !m_text.trimmed().isEmpty())
+                    if (ahead->visible > 0)
                         doc->m_nStartOfPage = 0;
                 } else if (m_prefix.isEmpty()) {
                     if (!doc->m_nNoSeparator)
                         archive.WriteOutputText(QStringLiteral("\n\\par\\pard "));
-                    else if (text == QLatin1String(" "))
+                    else if (ahead->blank)
                         doc->m_nOutputState = 2;
                     doc->m_nNoSeparator = 0;
                 }
             } else if (m_prefix.isEmpty()) {
                 archive.WriteOutputText(QStringLiteral("\n\\par\\pard "));
             }
-            text.replace(QLatin1String("\\caps "), QLatin1String("\\scaps "));
-            text.replace(QChar(0x2013), QLatin1String("\\endash "));
-            text.replace(QChar(0x2014), QLatin1String("\\emdash "));
-            archive.WriteOutputText(text);
+            archive.WriteRaw(ahead->bytes);
             if (m_nSavedValue3 > 0) {
                 const int lines = m_nSavedValue3 * kBoxTwipsPerInch / (GetRtfLineSpacing(text) * kBoxUnitsPerInch);
                 if (lines > 0)
@@ -670,9 +718,14 @@ void CRichBox::MeasureWhole(const QString& working, int pageIndex, int savedFlow
     const unsigned flags = CRichTextFormatter::kMeasure | (MeasuresAtItsWidth() ? CRichTextFormatter::kKeepWidth : 0u);
     // Measured ahead on a worker when pages are laid out: the formatter
     // takes that measurement only when it was made of this very text.
+    // The written form made with it is kept for writing the box.
     CRichTextFormatter::Measured ahead;
+    std::shared_ptr<const RichBoxWrittenRtf> written;
     CRichBoxMeasurer* const measurer = CRichBoxMeasurer::Active();
-    if (measurer && measurer->Take(this, &ahead))
+    const bool taken = measurer && measurer->Take(this, &ahead, &written);
+    if (written)
+        m_writtenRtf = std::move(written);
+    if (taken)
         m_nCharCount = TheRichTextFormatter().MeasureAdopting(working, m_nStartChar, &rect, flags, &ahead);
     else
         m_nCharCount = TheRichTextFormatter().DrawRichText(nullptr, working, m_nStartChar, -1, &rect, flags, kWhite,

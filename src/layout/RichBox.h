@@ -28,6 +28,20 @@
 
 class CFlowPage;
 
+// The text of a box as it goes into a rich-text file: its charset runs
+// expanded, small capitals and dashes as their words, encoded for the file.
+// Made from the text alone, so that a worker can make it ahead for a box
+// whose text is settled.
+struct RichBoxWrittenRtf {
+    QString source;   // the box's text it was made from
+    int format = -1;  // the output format it is encoded for
+    QByteArray bytes; // the text written, encoded
+    bool empty = true;
+    bool blank = false; // a lone blank
+    // Whether it shows some plain text and is not all blanks; -1 not judged.
+    int visible = -1;
+};
+
 class CRichBox : public CDrawObj
 {
 public:
@@ -105,6 +119,18 @@ public:
     // tail, none of them copied.
     bool MeasureRequestParts(QString* head, QString* body, QString* tail, int* start, int* width, unsigned* flags);
 
+    // The written form of a text for the output format (one that writes
+    // rich-text files); visible is judged only when asked. Any thread.
+    static RichBoxWrittenRtf WrittenRtfOf(const QString& text, int format, bool judgeVisible,
+        QString* written = nullptr);
+    // The output format a worker makes the box's written form for ahead;
+    // -1 when the box is not written into a rich-text file soon after it is
+    // laid out.
+    int WrittenRtfFormat() const;
+    // Keeps a written form made ahead until the box is written; writing
+    // takes it only while it was made of the box's text as it is then.
+    void AdoptWrittenRtf(std::shared_ptr<const RichBoxWrittenRtf> written) { m_writtenRtf = std::move(written); }
+
     // Data.
     QString m_text;
     int m_nLayoutFlags = 0;
@@ -175,4 +201,5 @@ private:
 
     int m_nStoredFrameId = 0;
     std::unique_ptr<Numbering> m_numbering;
+    std::shared_ptr<const RichBoxWrittenRtf> m_writtenRtf;
 };

@@ -115,6 +115,7 @@ void CRichBoxMeasurer::Work()
                 job->state = Job::kRunning;
             }
             CRichTextFormatter::Measured measured;
+            std::shared_ptr<const RichBoxWrittenRtf> written;
             bool ok = true;
             try {
                 // The parts of a written job are read here alone while
@@ -123,6 +124,11 @@ void CRichBoxMeasurer::Work()
                                                            ? job->text
                                                            : job->head + job->text + job->tail,
                     job->start, job->width, job->flags);
+                // What writing the box makes of its text is made here too,
+                // off the thread that writes the pages.
+                if (job->writtenFormat >= 0)
+                    written = std::make_shared<const RichBoxWrittenRtf>(
+                        CRichBox::WrittenRtfOf(job->source, job->writtenFormat, true));
             } catch (...) {
                 ok = false; // measured again where it is asked for
             }
@@ -130,6 +136,7 @@ void CRichBoxMeasurer::Work()
             {
                 const std::lock_guard lock(m_mutex);
                 job->measured = std::move(measured);
+                job->writtenRtf = std::move(written);
                 job->state = ok ? Job::kDone : Job::kFailed;
                 awaited = m_nAwaiting > 0;
             }
@@ -209,6 +216,9 @@ bool CRichBoxMeasurer::QueueWritten(const CRichBox* box, QString head, QString b
         job->width = width;
         job->flags = flags;
         job->queuedWritten = job->written = true;
+        job->writtenFormat = box->WrittenRtfFormat();
+        if (job->writtenFormat >= 0)
+            job->source = box->m_text;
         m_jobs.emplace(box, job);
         m_queue.push_back(std::move(job));
         ++m_nWritten;
@@ -275,6 +285,9 @@ void CRichBoxMeasurer::QueueAhead(const QList<CDrawObj*>& objects, qsizetype ind
                 continue;
             job->box = box;
             job->index = m_nNext;
+            job->writtenFormat = box->WrittenRtfFormat();
+            if (job->writtenFormat >= 0)
+                job->source = box->m_text;
             m_jobs.emplace(box, job);
             m_walking.push_back(job);
             m_queue.push_back(std::move(job));
@@ -286,7 +299,8 @@ void CRichBoxMeasurer::QueueAhead(const QList<CDrawObj*>& objects, qsizetype ind
     Wake(wakes);
 }
 
-bool CRichBoxMeasurer::Take(const CRichBox* box, CRichTextFormatter::Measured* measured)
+bool CRichBoxMeasurer::Take(const CRichBox* box, CRichTextFormatter::Measured* measured,
+    std::shared_ptr<const RichBoxWrittenRtf>* written)
 {
     if (m_threads.empty())
         return false;
@@ -312,6 +326,8 @@ bool CRichBoxMeasurer::Take(const CRichBox* box, CRichTextFormatter::Measured* m
     if (job->queuedWritten && !job->written)
         ++m_nWrittenTaken;
     *measured = std::move(job->measured);
+    if (written)
+        *written = std::move(job->writtenRtf);
     ++m_nTaken;
     return true;
 }

@@ -43,6 +43,7 @@ class CDrawObj;
 class CLogFontEx;
 class CRichBox;
 class QThread;
+struct RichBoxWrittenRtf;
 
 class CRichBoxMeasurer
 {
@@ -99,8 +100,11 @@ public:
     int WrittenTakenCount() const { return m_nWrittenTaken; }
     // The measurement a worker made for the box (waiting while a worker is
     // on it); false when there is none (never queued, still waiting in the
-    // queue: taken back, or failed).
-    bool Take(const CRichBox* box, CRichTextFormatter::Measured* measured);
+    // queue: taken back, or failed). With the measurement comes the box's
+    // written form, when the box is written into a rich-text file (see
+    // CRichBox::WrittenRtfOf), made of its text as it was queued.
+    bool Take(const CRichBox* box, CRichTextFormatter::Measured* measured,
+        std::shared_ptr<const RichBoxWrittenRtf>* written = nullptr);
     // Waits until the workers have measured every box queued.
     void Settle();
     // A walk begins again over a list that lost the objects walked before:
@@ -124,6 +128,11 @@ private:
         bool queuedWritten = false, written = false;
         enum State { kQueued, kRunning, kDone, kFailed } state = kQueued;
         CRichTextFormatter::Measured measured;
+        // The box's text as queued and the format its written form is
+        // made for (-1: none); the form, once made.
+        QString source;
+        int writtenFormat = -1;
+        std::shared_ptr<const RichBoxWrittenRtf> writtenRtf;
     };
     void Work();
     // Whether the working text asked for is the one the job was queued with.

@@ -622,6 +622,64 @@ TEST(RichBoxMeasurerTest, AFewWrittenBoxesAreMeasuredAndThosePassedGo)
     EXPECT_EQ(measurer.WrittenTakenCount(), 2);
 }
 
+// The workers make a box's written form with its measurement when its
+// report is written to a rich-text file as it is laid out, whether the box
+// was queued as written or by the walk; a report kept whole, or written as
+// plain text, has none made.
+TEST(RichBoxMeasurerTest, TheWorkersMakeTheWrittenFormOfABoxWrittenAsItIsLaidOut)
+{
+    class FreedDoc : public AheadReportDoc
+    {
+    public:
+        bool KeepsPlacedObjects() const override { return false; }
+    };
+    struct Case {
+        const char* what;
+        bool freed;
+        int format;
+        bool queuedWritten;
+        bool form;
+    } cases[] = {
+        {"written as laid out, queued as written", true, CGenDoc::kRtf, true, true},
+        {"written as laid out, queued by the walk", true, CGenDoc::kRtf, false, true},
+        {"kept whole", false, CGenDoc::kRtf, true, false},
+        {"plain text", true, CGenDoc::kText, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<AheadReportDoc> doc =
+            c.freed ? std::make_unique<FreedDoc>() : std::make_unique<AheadReportDoc>();
+        doc->m_DocText = kAheadHeader;
+        doc->m_nOutputFormat = c.format;
+        CRichBox* box = AddAheadBox(*doc, AheadWords(3, 20) + QString::fromUtf8("a\xe2\x80\x93" "b {\\caps c}"));
+        CRichBoxMeasurer measurer(2, 8, 8);
+        if (c.queuedWritten) {
+            QString head, tail;
+            int start = 0, width = 0;
+            unsigned flags = 0;
+            ASSERT_TRUE(box->MeasureRequestOnceNumbered(box->m_text, kAheadHeader, &head, &tail, &start, &width, &flags));
+            ASSERT_TRUE(measurer.QueueWritten(box, head, box->m_text, tail, start, width, flags));
+        } else {
+            measurer.QueueAhead(doc->GetObjects(), 0);
+        }
+        measurer.Settle();
+        CRichTextFormatter::Measured measured;
+        std::shared_ptr<const RichBoxWrittenRtf> written;
+        ASSERT_TRUE(measurer.Take(box, &measured, &written));
+        if (!c.form) {
+            EXPECT_FALSE(written);
+            continue;
+        }
+        ASSERT_TRUE(written);
+        const RichBoxWrittenRtf here = CRichBox::WrittenRtfOf(box->m_text, CGenDoc::kRtf, true);
+        EXPECT_EQ(written->bytes, here.bytes);
+        EXPECT_TRUE(written->bytes.endsWith("a\\endash b {\\scaps c}")) << written->bytes.toStdString();
+        EXPECT_EQ(written->visible, 1);
+        EXPECT_EQ(written->format, CGenDoc::kRtf);
+        EXPECT_TRUE(written->source.isSharedWith(box->m_text));
+    }
+}
+
 TEST(RichBoxMeasurerTest, WithoutWorkersNothingIsQueued)
 {
     AheadReportDoc doc;

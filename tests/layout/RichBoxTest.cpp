@@ -357,6 +357,69 @@ TEST(RichBoxTest, RtfOutputWritesDashesAsWordsAndSeparatesBoxes)
         QStringLiteral("\n\\par\\pard \n\\sl-240\\slmult0 x\\line\\line \n\\par}"));
 }
 
+// A written form made ahead (on a measuring thread) is what writing the box
+// makes of its text, and writing takes it only while it was made of the
+// text the box holds then, for the file's format, and (at the start of a
+// page) judged for visible text.
+TEST(RichBoxTest, AWrittenFormMadeAheadIsWrittenOnlyForTheTextItWasMadeOf)
+{
+    // Made ahead, each text writes the bytes writing makes of it anyway.
+    for (const char* text : {"a\xe2\x80\x93" "b\xe2\x80\x94" "c", "{\\caps x} y", " ", "", "{\\f1 \\'e9}t\xc3\xa9",
+             "{\\b }"}) {
+        SCOPED_TRACE(text);
+        for (const int startOfPage : {0, 1}) {
+            const auto written = [&](bool ahead) {
+                CGenDoc doc;
+                CRichBox box(nullptr, &doc);
+                box.m_text = QString::fromUtf8(text);
+                if (ahead)
+                    box.AdoptWrittenRtf(std::make_shared<const RichBoxWrittenRtf>(
+                        CRichBox::WrittenRtfOf(box.m_text, CGenDoc::kRtf, true)));
+                doc.m_nStartOfPage = startOfPage;
+                const QByteArray bytes = BoxOutputOf(box, doc, CGenDoc::kRtf);
+                return std::pair{bytes, doc.m_nStartOfPage};
+            };
+            EXPECT_EQ(written(true), written(false)) << startOfPage;
+        }
+    }
+
+    // A form that is not the text's own shows which one was written.
+    struct Case {
+        const char* what;
+        bool changeText;
+        int format;
+        int visible;
+        int startOfPage;
+        const char* expected;
+    } cases[] = {
+        {"made of the text", false, CGenDoc::kRtf, 1, 0, "\n\\par\\pard FORM"},
+        {"at the start of a page, judged", false, CGenDoc::kRtf, 1, 1, "FORM"},
+        {"the text changed since", true, CGenDoc::kRtf, 1, 0, "\n\\par\\pard \nother"},
+        {"made for another format", false, CGenDoc::kHtml, 1, 0, "\n\\par\\pard \ntext"},
+        {"at the start of a page, not judged", false, CGenDoc::kRtf, -1, 1, "\ntext"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGenDoc doc;
+        CRichBox box(nullptr, &doc);
+        // (Characters of their own: a literal's are shared by nothing.)
+        box.m_text = QString::fromLatin1("text");
+        auto form = std::make_shared<RichBoxWrittenRtf>();
+        form->source = box.m_text;
+        form->format = c.format;
+        form->bytes = "FORM";
+        form->empty = false;
+        form->visible = c.visible;
+        box.AdoptWrittenRtf(form);
+        if (c.changeText)
+            box.m_text = QString::fromLatin1("other");
+        doc.m_nStartOfPage = c.startOfPage;
+        EXPECT_EQ(QString::fromLatin1(BoxOutputOf(box, doc, CGenDoc::kRtf)), QString::fromLatin1(c.expected));
+        EXPECT_EQ(QString::fromLatin1(BoxOutputOf(box, doc, CGenDoc::kRtf)).contains(u"FORM"), false)
+            << "written once, the form goes";
+    }
+}
+
 TEST(RichBoxTest, HtmlOutputIsEscapedAndNumbersFootnotes)
 {
     ReportDoc doc;
