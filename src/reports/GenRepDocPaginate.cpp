@@ -171,26 +171,40 @@ void CGenRepDoc::LayOutHeadersFooters(CRepPage& record, ReportPageSettings& sett
     for (const bool header : {true, false}) {
         const QStringList& parts = header ? (odd ? section->m_OddHeader : section->m_EvenHeader)
                                           : (odd ? section->m_OddFooter : section->m_EvenFooter);
+        // Pagination only measures the parts: it keeps no document.
         QStringList documents;
+        if (draw)
+            documents.reserve(CRepSection::kPartCount);
         int height = 0;
         for (int i = 0; i < CRepSection::kPartCount; ++i) {
-            const QString part = parts.value(i);
-            if (part.trimmed().isEmpty()) {
-                documents.append(QString());
+            static const QString kNoPart;
+            const QString& part = i < parts.size() ? parts.at(i) : kNoPart;
+            if (std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c.isSpace(); })) {
+                if (draw)
+                    documents.append(QString());
                 continue;
             }
-            static const char* const kAlign[CRepSection::kPartCount] = {"\\ql ", "\\qc ", "\\qr "};
-            const QString body = QStringLiteral("\\pard") + QLatin1String(kAlign[i])
-                                 + WithPageNumber(part, firstNumber, record.m_PageNumber);
+            static constexpr QStringView kAlign[CRepSection::kPartCount] = {u"\\ql ", u"\\qc ", u"\\qr "};
+            static constexpr QStringView kOpen = u"\\pard", kClose = u"\n\\par }";
             if (head.isNull())
                 head = PaginateRtfHead(*this);
-            documents.append(PaginateRtfDocument(head, body));
+            // The document the part is measured in, made in one piece.
+            const QString numbered = WithPageNumber(part, firstNumber, record.m_PageNumber);
+            QString document;
+            document.reserve(head.size() + kOpen.size() + kAlign[i].size() + numbered.size() + kClose.size());
+            document += head;
+            document += kOpen;
+            document += kAlign[i];
+            document += numbered;
+            document += kClose;
             // Pagination measures the parts place by place; a page drawn
             // later measures its own.
             const int partHeight = m_partHeights && !draw
-                ? m_partHeights->Height(CPagePartHeights::Place(header, i, odd), documents.last(), text.Width())
-                : MeasureRtfHeight(documents.last(), text.Width());
+                ? m_partHeights->Height(CPagePartHeights::Place(header, i, odd), document, text.Width())
+                : MeasureRtfHeight(document, text.Width());
             height = std::max(height, partHeight);
+            if (draw)
+                documents.append(std::move(document));
         }
         if (height <= 0)
             continue;

@@ -169,4 +169,57 @@ TEST(HeaderFooterHeight, PagesOfChangingNamesAndNumbersLoseTheRoomTheirPartsMeas
     EXPECT_GE(tops.size(), 2u);
 }
 
+// Cells of nothing but blanks take no room; the others are measured in
+// their own alignment with the page's number in them.
+TEST(HeaderFooterHeight, BlankCellsTakeNoRoomAndNumberedCellsAreMeasuredWithTheirPage)
+{
+    struct Case {
+        const char* what;
+        QStringList header, footer;
+        bool headerRoom, footerRoom;
+    } cases[] = {
+        {"blank cells", {QStringLiteral(" "), QString(), QStringLiteral("\t \n")}, {QStringLiteral("  ")}, false, false},
+        {"a numbered footer", {}, {QString(), QString(), QStringLiteral("Page \\chpgn")}, false, true},
+        {"a header in the middle", {QString(), QStringLiteral(" ") + kLongHeader}, {}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto options = std::make_unique<CRepOptionsDoc>();
+        options->m_ReportType = 1;
+        options->m_FirstPageNumberText = QStringLiteral("7");
+        CGenRepDoc report;
+        report.SetupFromOptions(std::move(options), CGenDoc::kRtf);
+        CRepSection* section = report.AddReportSection(std::make_unique<CRepSection>());
+        report.BuildHeaderParts(*section);
+        section->m_OddHeader = section->m_EvenHeader = c.header;
+        section->m_OddFooter = section->m_EvenFooter = c.footer;
+        for (int i = 0; i < 2; ++i) {
+            report.SetCurrentSection(section);
+            report.BeginParagraph(false);
+            report.m_text += QStringLiteral("Page body\\par");
+            report.FlushText(true, false)->m_bNewOutputPage = i > 0;
+        }
+        CMyDC dc;
+        report.Paginate(dc);
+        ASSERT_EQ(report.PageRecordCount(), 2);
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            const CRepPage& record = *report.PageRecord(page);
+            const int width = record.m_TextArea.Width();
+            const int header = PartsMeasuredAfresh(report, c.header, page, width);
+            const int footer = PartsMeasuredAfresh(report, c.footer, page, width);
+            EXPECT_EQ(header > 0, c.headerRoom);
+            EXPECT_EQ(footer > 0, c.footerRoom);
+            EXPECT_EQ(record.m_TextArea.top,
+                header > 0 ? std::max(report.m_marginTop, PlaceHeader(header, report.m_marginTop).margin)
+                           : report.m_marginTop);
+            EXPECT_EQ(record.m_TextArea.bottom,
+                footer > 0 ? std::min(report.m_nPaperHeight - report.m_marginBottom,
+                                 report.m_nPaperHeight
+                                     - PlaceFooter(footer, report.m_marginBottom, report.m_nPaperHeight).margin)
+                           : report.m_nPaperHeight - report.m_marginBottom);
+        }
+    }
+}
+
 } // namespace
