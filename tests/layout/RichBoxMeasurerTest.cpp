@@ -645,14 +645,17 @@ TEST(RichBoxMeasurerTest, TheWorkersMakeTheWrittenFormOfABoxWrittenAsItIsLaidOut
         {"kept whole", false, CGenDoc::kRtf, true, false},
         {"plain text", true, CGenDoc::kText, false, false},
     };
+    // One measurer for every case: the reports stay until it goes.
+    std::vector<std::unique_ptr<AheadReportDoc>> reports;
+    CRichBoxMeasurer measurer(2, 8, 8);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::unique_ptr<AheadReportDoc> doc =
-            c.freed ? std::make_unique<FreedDoc>() : std::make_unique<AheadReportDoc>();
+        reports.push_back(c.freed ? std::make_unique<FreedDoc>() : std::make_unique<AheadReportDoc>());
+        AheadReportDoc* doc = reports.back().get();
+        measurer.RestartWalk();
         doc->m_DocText = kAheadHeader;
         doc->m_nOutputFormat = c.format;
         CRichBox* box = AddAheadBox(*doc, AheadWords(3, 20) + QString::fromUtf8("a\xe2\x80\x93" "b {\\caps c}"));
-        CRichBoxMeasurer measurer(2, 8, 8);
         if (c.queuedWritten) {
             QString head, tail;
             int start = 0, width = 0;

@@ -394,7 +394,7 @@ TEST(RichBoxTest, AWrittenFormMadeAheadIsWrittenOnlyForTheTextItWasMadeOf)
     } cases[] = {
         {"made of the text", false, CGenDoc::kRtf, 1, 0, "\n\\par\\pard FORM"},
         {"at the start of a page, judged", false, CGenDoc::kRtf, 1, 1, "FORM"},
-        {"the text changed since", true, CGenDoc::kRtf, 1, 0, "\n\\par\\pard \nother"},
+        {"the text changed since, to one as long", true, CGenDoc::kRtf, 1, 0, "\n\\par\\pard \nnext"},
         {"made for another format", false, CGenDoc::kHtml, 1, 0, "\n\\par\\pard \ntext"},
         {"at the start of a page, not judged", false, CGenDoc::kRtf, -1, 1, "\ntext"},
     };
@@ -412,7 +412,7 @@ TEST(RichBoxTest, AWrittenFormMadeAheadIsWrittenOnlyForTheTextItWasMadeOf)
         form->visible = c.visible;
         box.AdoptWrittenRtf(form);
         if (c.changeText)
-            box.m_text = QString::fromLatin1("other");
+            box.m_text = QString::fromLatin1("next");
         doc.m_nStartOfPage = c.startOfPage;
         EXPECT_EQ(QString::fromLatin1(BoxOutputOf(box, doc, CGenDoc::kRtf)), QString::fromLatin1(c.expected));
         EXPECT_EQ(QString::fromLatin1(BoxOutputOf(box, doc, CGenDoc::kRtf)).contains(u"FORM"), false)
