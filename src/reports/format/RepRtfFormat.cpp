@@ -204,11 +204,13 @@ QString RepRtfFormat::SectionStart(CGenRepDoc& report, CRepSection& section) con
     if (section.m_nFlags & CRepSection::kFlagTitlePage)
         out += QStringLiteral("\\titlepg ");
     const int width = Twips(report.m_nPaperWidth - report.m_marginRight - report.m_marginLeft);
-    const QString tabs = QString::asprintf("\\tqc\\tx%d\\tqr\\tx%d", width / 2, width);
-    using namespace Qt::StringLiterals;
-    const std::pair<const QStringList*, QLatin1StringView> parts[4] = {{&section.m_OddHeader, "{\\headerr \\pard\\plain"_L1},
-        {&section.m_EvenHeader, "{\\headerl \\pard\\plain"_L1}, {&section.m_OddFooter, "{\\footerr \\pard\\plain"_L1},
-        {&section.m_EvenFooter, "{\\footerl \\pard\\plain"_L1}};
+    // Made by hand: formatting the two numbers took longer than the rest
+    // of the section's start.
+    const QString tabs = QStringLiteral("\\tqc\\tx") + QString::number(width / 2) + QStringLiteral("\\tqr\\tx")
+                         + QString::number(width);
+    const std::pair<const QStringList*, QStringView> parts[4] = {{&section.m_OddHeader, u"{\\headerr \\pard\\plain"},
+        {&section.m_EvenHeader, u"{\\headerl \\pard\\plain"}, {&section.m_OddFooter, u"{\\footerr \\pard\\plain"},
+        {&section.m_EvenFooter, u"{\\footerl \\pard\\plain"}};
     // Every section of a report of people has its four parts: each is
     // appended in place rather than built apart and copied in.
     qsizetype room = out.size() + 1;
@@ -223,11 +225,11 @@ QString RepRtfFormat::SectionStart(CGenRepDoc& report, CRepSection& section) con
         out += tabs;
         out += u'{';
         out += cells->value(CGenRepDoc::kHeaderCellLeft);
-        out += QLatin1StringView("\\tab }{");
+        out += u"\\tab }{";
         out += cells->value(CGenRepDoc::kHeaderCellCentre);
-        out += QLatin1StringView("\\tab }{");
+        out += u"\\tab }{";
         out += cells->value(CGenRepDoc::kHeaderCellRight);
-        out += QLatin1StringView("}\\par}");
+        out += u"}\\par}";
     }
     out += u'\n';
     return out;
