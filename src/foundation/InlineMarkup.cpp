@@ -36,18 +36,33 @@ bool replaceAll(QString& text, QStringView from, QStringView to)
     return true;
 }
 
+// Whether the blank at index blank ends an empty "\i ", "\b " or "\ul ": the
+// only spellings of the rules below with a blank before a backslash. Rich
+// text such as a citation's "Smith, \i Title" holds many other blanks before
+// control words.
+bool endsEmptyStyleWord(QStringView text, qsizetype blank)
+{
+    const auto word = [&](QStringView name) {
+        const qsizetype start = blank - name.size() - 1;
+        return start >= 0 && text[start] == u'\\' && text.mid(start + 1, name.size()) == name;
+    };
+    return word(u"i") || word(u"b") || word(u"ul");
+}
+
 // True when text holds one of the pairs of characters that every spelling
 // the tidying rules below replace holds: a blank before ".", "[", ",", ";",
-// ":", "}" or a backslash, or a full stop before ")" or another. Most texts
-// hold none, and are passed over in one scan instead of one a rule.
+// ":" or "}", the blank of an empty style word before a backslash, or a full
+// stop before ")" or another. Most texts hold none, and are passed over in
+// one scan instead of one a rule.
 bool mayNeedTidying(QStringView text)
 {
     for (qsizetype i = 1; i < text.size(); ++i) {
         const char16_t next = text[i].unicode();
         switch (text[i - 1].unicode()) {
         case u' ':
-            if (next == u'.' || next == u'[' || next == u',' || next == u';' || next == u':' || next == u'}'
-                || next == u'\\')
+            if (next == u'.' || next == u'[' || next == u',' || next == u';' || next == u':' || next == u'}')
+                return true;
+            if (next == u'\\' && endsEmptyStyleWord(text, i - 1))
                 return true;
             break;
         case u'.':
