@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TidySentence, ::testing::Values(
     TidyCase{"Smith, \\i Title\\i0, entry 6.", 0, "Smith, \\i Title\\i0, entry 6.", true},
     TidyCase{"Smith, \\ul Title \\ul0 and \\bi \\b0 so", 0, "Smith, \\ul Title \\ul0 and \\bi \\b0 so.", false},
     TidyCase{"He died.. Then left", 0, "He died. Then left.", false},
+    // A rule's replacement brings the pair of a later rule.
+    TidyCase{"He died. . Then left", 0, "He died. Then left.", false},
     // Brackets and stops that no rule touches.
     TidyCase{"See [1] there. (Or 2.)", 0, "See [1] there. (Or 2.)", false},
     TidyCase{"", kTidyAsCodes, "", false},
