@@ -36,29 +36,80 @@ bool replaceAll(QString& text, QStringView from, QStringView to)
     return true;
 }
 
-// True when text holds one of the pairs of characters that every spelling
-// the tidying rules below replace holds: a blank before ".", "[", ",", ";",
-// ":", "}" or a backslash, or a full stop before ")" or another. Most texts
-// hold none, and are passed over in one scan instead of one a rule.
-bool mayNeedTidying(QStringView text)
+// Whether the blank at index blank ends an empty "\i ", "\b " or "\ul ": the
+// only spellings of the rules below with a blank before a backslash. Rich
+// text such as a citation's "Smith, \i Title" holds many other blanks before
+// control words.
+bool endsEmptyStyleWord(QStringView text, qsizetype blank)
 {
+    const auto word = [&](QStringView name) {
+        const qsizetype start = blank - name.size() - 1;
+        return start >= 0 && text[start] == u'\\' && text.mid(start + 1, name.size()) == name;
+    };
+    return word(u"i") || word(u"b") || word(u"ul");
+}
+
+// The pairs of characters that the spellings of the tidying rules below
+// hold, one bit each: every spelling holds the pair of its rule. Most texts
+// hold none, and are passed over in one scan; the others try only the rules
+// whose pair they hold.
+enum TidyPair : unsigned {
+    kBlankStop = 0x1,
+    kBlankBracket = 0x2,
+    kBlankComma = 0x4,
+    kBlankSemicolon = 0x8,
+    kBlankColon = 0x10,
+    kBlankBrace = 0x20,
+    kEmptyStyleWord = 0x40, // the blank of an empty style word before a backslash
+    kStopParen = 0x80,
+    kStopStop = 0x100,
+};
+
+unsigned tidyPairsOf(QStringView text)
+{
+    unsigned pairs = 0;
     for (qsizetype i = 1; i < text.size(); ++i) {
         const char16_t next = text[i].unicode();
         switch (text[i - 1].unicode()) {
         case u' ':
-            if (next == u'.' || next == u'[' || next == u',' || next == u';' || next == u':' || next == u'}'
-                || next == u'\\')
-                return true;
+            switch (next) {
+            case u'.':
+                pairs |= kBlankStop;
+                break;
+            case u'[':
+                pairs |= kBlankBracket;
+                break;
+            case u',':
+                pairs |= kBlankComma;
+                break;
+            case u';':
+                pairs |= kBlankSemicolon;
+                break;
+            case u':':
+                pairs |= kBlankColon;
+                break;
+            case u'}':
+                pairs |= kBlankBrace;
+                break;
+            case u'\\':
+                if (endsEmptyStyleWord(text, i - 1))
+                    pairs |= kEmptyStyleWord;
+                break;
+            default:
+                break;
+            }
             break;
         case u'.':
-            if (next == u')' || next == u'.')
-                return true;
+            if (next == u')')
+                pairs |= kStopParen;
+            else if (next == u'.')
+                pairs |= kStopStop;
             break;
         default:
             break;
         }
     }
-    return false;
+    return pairs;
 }
 
 bool isAsciiLetter(QChar c)
@@ -168,28 +219,38 @@ bool TidySentencePunctuation(QString& text, unsigned options)
         }
 
         text.replace(QChar(0x00A0), u' ');
-        if (!mayNeedTidying(text)) {
+        unsigned pairs = tidyPairsOf(text);
+        if (pairs == 0) {
             text += u' ';
             break;
         }
-        replaceAll(text, u"[TMR*] [TMR,] ", u"[TMR*][TMR,] ");
-        replaceAll(text, u"} [TMR,] ", u"}[TMR,] ");
-        replaceAll(text, u" .", u".");
-        replaceAll(text, u" [TMR*]", u"[TMR*]");
-        replaceAll(text, u"} }}[TMR*]", u"}}}[TMR*]");
-        replaceAll(text, u"} }[TMR*]", u"}}[TMR*]");
-        replaceAll(text, u" [TMR?]", u"[TMR?]");
-        replaceAll(text, u" [TMR!]", u"[TMR!]");
-        replaceAll(text, u" ,", u",");
-        replaceAll(text, u" ;", u";");
-        replaceAll(text, u" :", u":");
-        replaceAll(text, u".).", u".)");
+        // A rule whose pair the text does not hold replaces nothing; what a
+        // rule replaces may bring pairs for the rules after it.
+        const auto rule = [&](unsigned pair, QStringView from, QStringView to) {
+            if (!(pairs & pair) || !replaceAll(text, from, to))
+                return false;
+            pairs = tidyPairsOf(text);
+            return true;
+        };
+        rule(kBlankBracket, u"[TMR*] [TMR,] ", u"[TMR*][TMR,] ");
+        rule(kBlankBracket, u"} [TMR,] ", u"}[TMR,] ");
+        rule(kBlankStop, u" .", u".");
+        rule(kBlankBracket, u" [TMR*]", u"[TMR*]");
+        rule(kBlankBrace, u"} }}[TMR*]", u"}}}[TMR*]");
+        rule(kBlankBrace, u"} }[TMR*]", u"}}[TMR*]");
+        rule(kBlankBracket, u" [TMR?]", u"[TMR?]");
+        rule(kBlankBracket, u" [TMR!]", u"[TMR!]");
+        rule(kBlankComma, u" ,", u",");
+        rule(kBlankSemicolon, u" ;", u";");
+        rule(kBlankColon, u" :", u":");
+        rule(kStopParen, u".).", u".)");
+        // A blank at the end is the first of no pair and the second of none.
         text += u' ';
 
-        bool changed = replaceAll(text, u"\\i \\i0 ", u"");
-        changed |= replaceAll(text, u"\\b \\b0 ", u"");
-        changed |= replaceAll(text, u"\\ul \\ul0 ", u"");
-        changed |= replaceAll(text, u".. ", u". ");
+        bool changed = rule(kEmptyStyleWord, u"\\i \\i0 ", u"");
+        changed |= rule(kEmptyStyleWord, u"\\b \\b0 ", u"");
+        changed |= rule(kEmptyStyleWord, u"\\ul \\ul0 ", u"");
+        changed |= rule(kStopStop, u".. ", u". ");
         if (!changed)
             break;
     }

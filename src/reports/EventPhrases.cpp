@@ -143,7 +143,11 @@ QString CRepEventPhrases::CitationsOf(int dataItem, const CEventsSet& event, uns
 {
     if (!(flags & kPhraseCite))
         return QString();
-    return kCitationMark + DeferredCitationRefs(citations ? citations(dataItem, event.m_ID) : QString(), deferCitations);
+    const QString refs = citations ? citations(dataItem, event.m_ID) : QString();
+    // Most facts are cited nowhere: the mark alone is shared, not made anew.
+    if (refs.isEmpty())
+        return kCitationMark;
+    return kCitationMark + DeferredCitationRefs(refs, deferCitations);
 }
 
 QString CRepEventPhrases::SuretyWord(int dataItem, const CEventsSet& event, unsigned flags) const

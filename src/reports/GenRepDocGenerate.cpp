@@ -758,10 +758,7 @@ int CGenRepDoc::GenerateNarrativeBody()
                 if (!facts->first && (dataItem == kItemDate) == facts->second)
                     ids = data.citationRows->CitationIdsOf(kItemEvent, recordId, withPrivate);
             }
-            for (const qint32 id : data.citationRows->CitationIdsOf(dataItem, recordId, withPrivate)) {
-                if (!ids.contains(id))
-                    ids.append(id);
-            }
+            data.citationRows->AppendCitationIdsOf(dataItem, recordId, withPrivate, ids);
             return ids.isEmpty() ? QString() : data.citationNotes->WrapCitationRefs(ids, false);
         };
     }

@@ -202,7 +202,9 @@ QString CRepCitationNotes::FormatCitationNote(int index, bool insideNote)
     }
     const QString plain = note;
     if (!note.isEmpty()) {
-        note.remove(QStringLiteral("[NOSEP]"));
+        // Only a note with a bracket can hold the code.
+        if (note.contains(QLatin1Char('[')))
+            note.remove(QStringLiteral("[NOSEP]"));
         m_resolver.Apply(note);
         if (m_settings.inText || insideNote)
             note = InTextCitation(note);
@@ -236,8 +238,12 @@ QString CRepCitationNotes::WrapCitationRefs(const QList<qint32>& ids, bool defer
             m_citedCitations.append(id);
             continue;
         }
-        const QString one = QString::number(id) + QLatin1Char(';');
-        list += m_settings.onePerCitation ? QStringLiteral("[TMR+]") + one + QStringLiteral("[TMR-]") : one;
+        if (m_settings.onePerCitation)
+            list += QStringLiteral("[TMR+]");
+        list += QString::number(id);
+        list += QLatin1Char(';');
+        if (m_settings.onePerCitation)
+            list += QStringLiteral("[TMR-]");
     }
     if (list.isEmpty())
         return {};

@@ -191,15 +191,28 @@ void CRepDbCitations::ReadCitedEventFacts(QHash<int, EventFacts>& facts)
 
 QList<qint32> CRepDbCitations::CitationIdsOf(int kind, int recordId, bool withPrivate)
 {
+    QList<qint32> ids;
+    AppendCitationIdsOf(kind, recordId, withPrivate, ids);
+    return ids;
+}
+
+void CRepDbCitations::AppendCitationIdsOf(int kind, int recordId, bool withPrivate, QList<qint32>& ids)
+{
     if (IsCitedNowhere(kind, recordId))
-        return {};
+        return;
+    const auto append = [&ids](qint32 id) {
+        if (!ids.contains(id))
+            ids.append(id);
+    };
     if (m_citedRecordsRead && kind != kPrincipalNameItems) {
-        QList<qint32> ids;
-        for (const CitedRow& row : m_citationsOf.value((quint64(quint32(kind)) << 32) | quint32(recordId))) {
+        const auto cited = m_citationsOf.constFind((quint64(quint32(kind)) << 32) | quint32(recordId));
+        if (cited == m_citationsOf.cend())
+            return;
+        for (const CitedRow& row : *cited) {
             if (!row.excluded || withPrivate)
-                ids.append(row.id);
+                append(row.id);
         }
-        return ids;
+        return;
     }
     QString sql;
     QVariantList params;
@@ -215,14 +228,12 @@ QList<qint32> CRepDbCitations::CitationIdsOf(int kind, int recordId, bool withPr
                              "WHERE c.[Data Item Code] = ? AND c.[Data Item Ref] = ? ORDER BY c.[Sequence], c.[ID]");
         params = {kind, recordId};
     }
-    QList<qint32> ids;
     for (const QVariantList& row : m_db.Query(sql, params)) {
         const bool excluded = row.value(1).toInt() != 0 || (row.value(2).toInt() & kPrivateSourceFlag) != 0;
         if (excluded && !withPrivate)
             continue;
-        ids.append(row.value(0).toInt());
+        append(row.value(0).toInt());
     }
-    return ids;
 }
 
 namespace {

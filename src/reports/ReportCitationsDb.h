@@ -34,6 +34,8 @@ public:
     // individual recordId's principal name. Excluded citations and those of
     // sources flagged private (0x80) are left out unless withPrivate.
     QList<qint32> CitationIdsOf(int kind, int recordId, bool withPrivate);
+    // The same ids appended to ids, those it holds already left out.
+    void AppendCitationIdsOf(int kind, int recordId, bool withPrivate, QList<qint32>& ids);
     // For a report run, which nothing changes while it lasts: a fact of a
     // kind no citation has is answered without a query from the first;
     // once many facts of the kinds cited were asked for, the citations of

@@ -63,7 +63,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, TidySentence, ::testing::Values(
     TidyCase{"Was he there [TMR?] Yes [TMR!] Done", 0, "Was he there[TMR?] Yes[TMR!] Done.", false},
     TidyCase{"(see 4.). More", 0, "(see 4.) More.", false},
     TidyCase{"Born \\b \\b0 in \\ul \\ul0 Paris", 0, "Born in Paris.", false},
+    TidyCase{"See Paris \\ul \\ul0", 0, "See Paris.", false},
+    TidyCase{"See {\\i \\i0 Paris}", 0, "See {Paris}.", false},
+    // Control words after blanks in rich text, which no rule touches.
+    TidyCase{"Smith, \\i Title\\i0, entry 6.", 0, "Smith, \\i Title\\i0, entry 6.", true},
+    TidyCase{"Smith, \\ul Title \\ul0 and \\bi \\b0 so", 0, "Smith, \\ul Title \\ul0 and \\bi \\b0 so.", false},
     TidyCase{"He died.. Then left", 0, "He died. Then left.", false},
+    // A rule's replacement brings the pair of a later rule.
+    TidyCase{"He died. . Then left", 0, "He died. Then left.", false},
     // Brackets and stops that no rule touches.
     TidyCase{"See [1] there. (Or 2.)", 0, "See [1] there. (Or 2.)", false},
     TidyCase{"", kTidyAsCodes, "", false},

@@ -191,6 +191,31 @@ TEST_F(ReportCitationsDbTest, IdsOfEveryFactAlikeOnceTheRunReadsThemAll)
     EXPECT_TRUE(run.CitationIdsOf(CRepDbCitations::kPrincipalNameItems, 1, false).contains(ofName));
 }
 
+// Ids appended to a list leave out those it holds and keep their order,
+// whether read by the fact's own query or from the run's one pass.
+TEST_F(ReportCitationsDbTest, AppendedIdsLeaveOutThoseHeld)
+{
+    const CitedEvent c = CiteAnEvent();
+    for (const bool run : {false, true}) {
+        CRepDbCitations rows(*db, false);
+        if (run) {
+            rows.KeepCitedRecordsForRun();
+            for (int id = 1; id < 10000 && !rows.CitedRecordsRead(); ++id)
+                rows.CitationIdsOf(kEventItem, id, false);
+            ASSERT_TRUE(rows.CitedRecordsRead());
+        }
+        QList<qint32> ids{c.last, 77777};
+        rows.AppendCitationIdsOf(kEventItem, c.event, true, ids);
+        EXPECT_EQ(ids, QList<qint32>({c.last, 77777, c.first, c.excluded, c.secret})) << run;
+        rows.AppendCitationIdsOf(kEventItem, c.event, false, ids);
+        rows.AppendCitationIdsOf(kEventItem, UncitedEvent(), true, ids);
+        EXPECT_EQ(ids, QList<qint32>({c.last, 77777, c.first, c.excluded, c.secret})) << run;
+        QList<qint32> none;
+        rows.AppendCitationIdsOf(kEventItem, c.event + 1, false, none);
+        EXPECT_EQ(none, QList<qint32>({c.otherEvent})) << run;
+    }
+}
+
 // A run knows from its first question that a fact of a kind no citation
 // has is cited nowhere (the principal name's by the names' kind), answers
 // it as a fact's own query does, and such questions do not bring on the
@@ -358,6 +383,61 @@ TEST_F(ReportCitationsDbTest, ARunFormatsEachCitationInEachStyleAndDetailsAsAfre
             const QString text = run.FormatCitation(ask.id, ask.style, ask.details, values);
             EXPECT_EQ(text, fresh.FormatCitation(ask.id, ask.style, ask.details, freshValues)) << round;
             EXPECT_EQ(text, ask.expected) << round << ' ' << text.toStdString();
+        }
+    }
+}
+
+// The notes of a run read as those made afresh, whatever the run kept of
+// earlier citations: two places in one source, one citation again in a row
+// and after another source, and the short form after the first.
+TEST_F(ReportCitationsDbTest, ARunsNotesFollowEachCitationAndTheOneBefore)
+{
+    const int event = UncitedEvent();
+    const int a = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 4"));
+    const int b = AddCitation(kEventItem, 1, event + 1, parish, QStringLiteral("p. 12"));
+    const int other = AddCitation(kEventItem, 1, event + 2, hidden, QStringLiteral("f. 3"));
+    const QString ibid = ResString(1898, kResOutput);
+    ASSERT_FALSE(ibid.isEmpty());
+    struct Step {
+        QList<int> ids;
+        QString expected;
+    };
+    const std::vector<Step> steps{
+        {{a}, QStringLiteral("Ashby parish register, p. 4.")},
+        {{b}, QStringLiteral("Ashby parish register (short), p. 12.")},
+        {{b}, ibid},
+        {{other}, QStringLiteral("Private letters, f. 3.")},
+        {{a}, QStringLiteral("Ashby parish register (short), p. 4.")},
+        {{a}, ibid},
+        {{a, b}, QStringLiteral("Ashby parish register (short), p. 4; p. 12.")},
+        {{b}, QStringLiteral("Ashby parish register (short), p. 12.")},
+        {{other}, QStringLiteral("Private letters (short), f. 3.")},
+        {{other}, ibid},
+    };
+    for (const bool forRun : {false, true}) {
+        CRepDbCitations rows(*db, false);
+        if (forRun)
+            rows.KeepCitedRecordsForRun();
+        CRepMarkupResolver resolver(CGenDoc::kRtf);
+        QList<qint32> cited;
+        CRepCitationNotes notes(rows, resolver, cited);
+        notes.m_settings.separator = QStringLiteral("; ");
+        // Twice through: the second round finds every text made already.
+        for (int round = 0; round < 2; ++round) {
+            for (size_t i = 0; i < steps.size(); ++i) {
+                QString ids;
+                for (const int id : steps[i].ids)
+                    ids += QString::number(id) + QLatin1Char(';');
+                const QString note = notes.ExpandGroup(ids, false);
+                // From the second round on every source has had its first note.
+                QString expected = steps[i].expected;
+                if (round == 1 && i == 0)
+                    expected = QStringLiteral("Ashby parish register (short), p. 4.");
+                if (round == 1 && i == 3)
+                    expected = QStringLiteral("Private letters (short), f. 3.");
+                EXPECT_EQ(note, QStringLiteral("[TMR^]") + expected + QStringLiteral("[TMR_]"))
+                    << (forRun ? "in a run, " : "") << "round " << round << ", step " << i << ": " << note.toStdString();
+            }
         }
     }
 }

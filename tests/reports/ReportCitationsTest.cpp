@@ -216,8 +216,30 @@ TEST_F(ReportCitationsTest, OneNotePerCitation)
     resolver.m_notes.onePerCitation = true;
     const QString refs = notes.WrapCitationRefs({11, 31}, false);
     EXPECT_EQ(refs, QStringLiteral("[TMR+]11;[TMR-][TMR+]31;[TMR-]"));
+    EXPECT_EQ(notes.WrapCitationRefs({11, 31}, true), QStringLiteral("[TMR$][TMR+]11;[TMR-][TMR+]31;[TMR-][TMR%]"));
     EXPECT_EQ(Resolve(QStringLiteral("Born[TMR*]") + refs + QStringLiteral("[TMR.]")),
               QStringLiteral("Born.<N>Full S1, p. 4.</N><s>,</s><N>Full S3.</N>"));
+}
+
+// The no-separator code a citation's text may hold goes from its note;
+// other brackets stay.
+TEST_F(ReportCitationsTest, NotesDropTheNoSeparatorCode)
+{
+    struct Case {
+        qint32 id;
+        const char* where;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {41, "[NOSEP]p. 1", "Born.<N>Full S4, p. 1.</N>"},
+        {51, "p. 2[NOSEP] and [NOSEP]3", "Born.<N>Full S5, p. 2 and 3.</N>"},
+        {61, "[box 2]", "Born.<N>Full S6, [box 2].</N>"},
+    };
+    for (const Case& c : cases) {
+        rows.Add(c.id, c.id / 10, 16, false, QString::fromLatin1(c.where));
+        EXPECT_EQ(Resolve(QStringLiteral("Born[TMR*][TMR+]%1;[TMR-][TMR.]").arg(c.id)), QString::fromLatin1(c.expected))
+            << c.where;
+    }
 }
 
 TEST_F(ReportCitationsTest, WrappingIdLists)
