@@ -139,7 +139,10 @@ QString DeferredCitationRefs(QString refs, bool defer)
 
 size_t qHash(const CRepPhraseTexts::PlaceKey& key, size_t seed)
 {
-    return qHashMulti(seed, key.id, key.site, key.nameFlags, key.indexBits, key.preposition, key.article);
+    // The place and its flags tell the keys apart: the words before a name
+    // differ between keys of one place only, and equality still compares
+    // them, so they are not hashed on every look-up.
+    return qHashMulti(seed, key.id, key.site, key.nameFlags, key.indexBits, key.preposition.size(), key.article.size());
 }
 
 CRepEventPhrases::CRepEventPhrases(CGenRepDoc& report, DbDatabase& db, const CEventPhraseSettings& settings)
