@@ -248,8 +248,30 @@ const QString& CRepEventSentences::GlobalTemplate()
             ? m_tags.entries.at(globalIndex).sentence
             : BuiltInGlobalTemplate();
         m_globalRead = true;
+        m_globalBreaks = 0;
+        m_globalCut = CutTrailingBreaks(m_global, &m_globalBreaks);
+        const QString slot = QStringLiteral("[...]");
+        m_globalSlot = m_globalCut.indexOf(slot);
+        if (m_globalSlot >= 0 && m_globalCut.indexOf(slot, m_globalSlot + slot.size()) >= 0)
+            m_globalSlot = -1;
     }
     return m_global;
+}
+
+QString CRepEventSentences::WrapInGlobalTemplate(const QString& sentence, int* breaks)
+{
+    const QString& global = GlobalTemplate();
+    if (m_globalSlot < 0)
+        return ApplyGlobalTemplate(global, sentence, breaks);
+    if (breaks)
+        *breaks += m_globalBreaks;
+    const qsizetype slotSize = 5; // "[...]"
+    QString wrapped;
+    wrapped.reserve(m_globalCut.size() - slotSize + sentence.size());
+    wrapped += QStringView(m_globalCut).left(m_globalSlot);
+    wrapped += sentence;
+    wrapped += QStringView(m_globalCut).mid(m_globalSlot + slotSize);
+    return wrapped;
 }
 
 int CRepEventSentences::TrackedIndividual(CNarrativeRefs* refs, int kind, int id, int related)
@@ -460,7 +482,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
         const bool wrap = !continues && !IsWitnessListTemplate(sentence);
         sentence = CutTrailingBreaks(sentence, &breaks);
         if (wrap) {
-            sentence = ApplyGlobalTemplate(GlobalTemplate(), sentence, &breaks);
+            sentence = WrapInGlobalTemplate(sentence, &breaks);
         }
     }
     if (ReportKindHas(m_options.m_ReportType, ReportKindFlag::kFamilySheet))

@@ -347,6 +347,46 @@ TEST_F(EventSentencesTest, EventWordIsTheTagNameInLowerCase)
     }
 }
 
+// A sentence wrapped by the tag list's global template reads as the
+// template says, with one place for the sentence, with several, with none,
+// and with the line breaks at its end.
+TEST_F(EventSentencesTest, GlobalTemplateOfEveryShapeWrapsAsWritten)
+{
+    const struct
+    {
+        const char* global;
+        const char* expected;
+    } cases[] = {
+        {"Told: [...]", "Told: Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, "
+                        "England[TMR*]"},
+        {"[...] (again: [...])", "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, "
+                                 "England[TMR*] (again: he was baptised on 7 June 1903[TMR*] in Leicester, "
+                                 "Leicestershire, England[TMR*])"},
+        {"Told [...][CR] [CR]", "Told Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, "
+                                "Leicestershire, England[TMR*]"},
+        {"No place for it", "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, "
+                            "England[TMR*]"},
+    };
+    for (const auto& c : cases) {
+        db->Execute(QStringLiteral("DELETE FROM [Event Tags] WHERE [Tag] = 'GLOBAL'"));
+        db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Sentence]) "
+                                   "VALUES ('GLOBAL', 9, 'Global', ?)"),
+                    {QString::fromLatin1(c.global)});
+        ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+        Run run(*this, kTellArthur);
+        const QString before = run.Text();
+        EXPECT_TRUE(run.Tell(db, baptism)) << c.global;
+        QString told = run.Text().mid(before.size());
+        // The breaks at the template's end follow the sentence.
+        const QString lineBreak = run.world.report->GetLineBreak(2);
+        const bool broken = QByteArray(c.global).endsWith("[CR]");
+        EXPECT_EQ(told.endsWith(lineBreak), broken) << c.global << ": " << qPrintable(told);
+        if (broken)
+            told.chop(lineBreak.size());
+        EXPECT_EQ(told.toStdString(), std::string(c.expected)) << c.global;
+    }
+}
+
 // The tag list's own global template, when it has one, wraps every
 // sentence a writer tells; without it the built-in one does.
 TEST_F(EventSentencesTest, TheTagListsGlobalTemplateWrapsEverySentence)
