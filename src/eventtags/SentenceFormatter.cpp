@@ -223,6 +223,12 @@ int CSentenceFormatter::Language() const
 
 void CSentenceFormatter::Reset()
 {
+    ClearState();
+    m_language = m_dataLanguage != 0 ? m_dataLanguage : ResolveOutputLanguage();
+}
+
+void CSentenceFormatter::ClearState()
+{
     while (Depth() > 0)
         PopGroup();
     SetSource(QString());
@@ -240,7 +246,6 @@ void CSentenceFormatter::Reset()
     m_significant = false;
     m_roleUsed.fill(false);
     m_placeUsed = m_dateUsed = m_witnessUsed = false;
-    m_language = m_dataLanguage != 0 ? m_dataLanguage : ResolveOutputLanguage();
 }
 
 // ---- Format ------------------------------------------------------------------
@@ -248,14 +253,20 @@ void CSentenceFormatter::Reset()
 QString& CSentenceFormatter::Format(QString& out, const SentenceContext& context, CSentenceRefs* narrative,
     SentenceReportDocument* report, unsigned flags)
 {
-    Reset();
+    ClearState();
     m_context = &context;
     m_options = context.reportOptions ? context.reportOptions : &DefaultOptions();
     m_narrative = narrative ? narrative : &m_ownNarrative;
     m_report = report;
     m_flags = flags;
-    if (m_dataLanguage == 0 && m_narrative->Language() != 0)
+    // The data language first, then the narrative's; the output language
+    // is looked up only when neither is set.
+    if (m_dataLanguage != 0)
+        m_language = m_dataLanguage;
+    else if (m_narrative->Language() != 0)
         m_language = m_narrative->Language();
+    else
+        m_language = ResolveOutputLanguage();
     SetModeFlags(flags & (kSourceTagging | kKeepCodes));
 
     // A sentence that starts fresh starts with a capital, whatever its

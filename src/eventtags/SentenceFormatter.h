@@ -135,6 +135,8 @@ private:
     enum : quint32 { kCodeWritten = 0x1, kCodeSuppressed = 0x2 };
 
     // Steps of Format.
+    // Reset without the language, which Format chooses itself.
+    void ClearState();
     void ApplyArticles(QString& text);
     static void ApplyPeriods(QString& text);
     int ScanTemplate();

@@ -59,6 +59,12 @@ int CSentenceRefs::AddPerson(const SentencePerson& person)
     return int(m_persons.size()) - 1;
 }
 
+int CSentenceRefs::AddPerson(SentencePerson&& person)
+{
+    m_persons.append(std::move(person));
+    return int(m_persons.size()) - 1;
+}
+
 SentencePerson* CSentenceRefs::Person(int index)
 {
     return index >= 0 && index < m_persons.size() ? &m_persons[index] : nullptr;

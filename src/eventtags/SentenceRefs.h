@@ -68,6 +68,9 @@ public:
 
     // Persons, by index; an index below 0 is an unknown person.
     int AddPerson(const SentencePerson& person);
+    int AddPerson(SentencePerson&& person);
+    // Room for so many persons, for a caller that adds them all at once.
+    void ReservePersons(qsizetype count) { m_persons.reserve(count); }
     SentencePerson* Person(int index);
     // The person to read: the persons stay shared with a saved state (a
     // mutable look-up copies them all once a state is saved).

@@ -119,6 +119,28 @@ QString lowerWord(const QString& word)
     return out;
 }
 
+// A number in decimal with at least so many digits, zeros before it, as
+// QString::number and "%02d" write it; dates show many.
+QString decimalText(int value, int minDigits)
+{
+    if (value < 0)
+        return minDigits == 2 ? QString::asprintf("%02d", value) : QString::number(value);
+    char16_t digits[12];
+    int count = 0;
+    unsigned rest = unsigned(value);
+    do {
+        digits[count++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    while (count < minDigits)
+        digits[count++] = u'0';
+    QString text(count, Qt::Uninitialized);
+    QChar* data = text.data();
+    for (int i = 0; i < count; ++i)
+        data[i] = QChar(digits[count - 1 - i]);
+    return text;
+}
+
 // A year as shown; an old-style year with the year before it ("1699/00").
 // The GEDCOM form writes at least three digits, so that a year below 100
 // is not read as one of a default century.
@@ -742,8 +764,12 @@ QString DateTextFormatter::prepositionAndPhraseWords()
         LoadResString(preposition, id, m_resOptions);
         if (m_flags & kDatePrepositionOut)
             phraseWords = preposition;
-        else if (!preposition.isEmpty())
-            result = preposition + QLatin1Char(' ');
+        else if (!preposition.isEmpty()) {
+            // The date follows in the same text.
+            result.reserve(preposition.size() + 32);
+            result += preposition;
+            result += QLatin1Char(' ');
+        }
     }
     if (!phraseWords.isEmpty()) {
         if (m_prefixOut)
@@ -760,13 +786,13 @@ QString DateTextFormatter::formatOne(int year, int month, int day, bool isOld, b
 {
     const bool bc = year < 0;
     const int absYear = bc ? -year : year;
-    QString yText = yearText(absYear, isOld, m_gedcom);
+    QString yText = isOld || m_gedcom ? yearText(absYear, isOld, m_gedcom) : decimalText(absYear, 1);
     if (shortYear && !bc && firstYear / 100 == absYear / 100 && !isOld)
         yText = QString::asprintf("%02d", absYear % 100);
     QString monthName;
     if (month != 0)
         GetMonthName(monthName, month, m_row.month, m_slot, m_flags);
-    const QString dayText = m_row.day == 0 ? QString::asprintf("%02d", day) : QString::number(day);
+    const QString dayText = decimalText(day, m_row.day == 0 ? 2 : 1);
     QString text = arrangeParts(yText, monthName, dayText, month, day);
     if (m_parts == 0 || m_parts == kDateYearOnly || m_parts == 0xC2 || m_parts == 0x82) {
         if (bc) {
@@ -802,21 +828,37 @@ QString DateTextFormatter::arrangeParts(const QString& yText, const QString& mon
     default:
         break;
     }
+    // Written into one text with room for the era word after it.
+    text.reserve(yText.size() + monthName.size() + dayText.size() + m_s1.size() + m_s2.size() + 8);
     if (m_row.order == 1) {
-        if (month != 0)
-            text = monthName + (day != 0 ? m_s1 + dayText + m_s2 : m_s2);
+        if (month != 0) {
+            text += monthName;
+            if (day != 0) {
+                text += m_s1;
+                text += dayText;
+            }
+            text += m_s2;
+        }
         text += yText;
     } else if (m_row.order == 2) {
-        text = yText;
-        if (month != 0)
-            text += m_s1 + monthName;
-        if (day != 0)
-            text += m_s2 + dayText;
+        text += yText;
+        if (month != 0) {
+            text += m_s1;
+            text += monthName;
+        }
+        if (day != 0) {
+            text += m_s2;
+            text += dayText;
+        }
     } else {
-        if (day != 0 && month != 0)
-            text = dayText + m_s1;
-        if (month != 0)
-            text += monthName + m_s2;
+        if (day != 0 && month != 0) {
+            text += dayText;
+            text += m_s1;
+        }
+        if (month != 0) {
+            text += monthName;
+            text += m_s2;
+        }
         text += yText;
     }
     return text;

@@ -307,12 +307,19 @@ bool IsListedWord(const QString& list, QStringView text)
     }
     if (!ascii)
         return list.contains(u';' + text.toString().toLower() + u';');
+    // The list is walked once, semicolon to semicolon: its words are a
+    // handful of short ones, looked up after every piece of text.
     const qsizetype length = text.size();
     const QChar* words = list.constData();
     const qsizetype end = list.size();
-    for (qsizetype at = list.indexOf(u';'); at >= 0 && at + length + 1 < end;) {
-        const qsizetype next = list.indexOf(u';', at + 1);
-        if (next < 0)
+    qsizetype at = 0;
+    while (at < end && words[at] != u';')
+        ++at;
+    while (at < end && at + length + 1 < end) {
+        qsizetype next = at + 1;
+        while (next < end && words[next] != u';')
+            ++next;
+        if (next == end)
             break;
         if (next - at - 1 == length) {
             qsizetype i = 0;

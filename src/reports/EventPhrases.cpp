@@ -62,11 +62,21 @@ QString OutputPart(int id, int part)
     return ResString(id, kResOutput, part);
 }
 
-QString LeadingBlank(const QString& text)
+// A phrase and the codes after it as one text that begins with a blank
+// (empty: none), written once into its room.
+QString LeadingBlank(const QString& phrase, const QString& codes)
 {
-    if (text.isEmpty() || text.startsWith(QLatin1Char(' ')))
-        return text;
-    return QLatin1Char(' ') + text;
+    const QString& lead = phrase.isEmpty() ? codes : phrase;
+    if (lead.isEmpty())
+        return phrase + codes;
+    const bool blank = !lead.startsWith(QLatin1Char(' '));
+    QString text;
+    text.reserve(phrase.size() + codes.size() + (blank ? 1 : 0));
+    if (blank)
+        text += QLatin1Char(' ');
+    text += phrase;
+    text += codes;
+    return text;
 }
 
 // Plain text back from its rich-text form: "\\", "\{" and "\}".
@@ -129,7 +139,10 @@ QString DeferredCitationRefs(QString refs, bool defer)
 
 size_t qHash(const CRepPhraseTexts::PlaceKey& key, size_t seed)
 {
-    return qHashMulti(seed, key.id, key.site, key.nameFlags, key.indexBits, key.preposition, key.article);
+    // The place and its flags tell the keys apart: the words before a name
+    // differ between keys of one place only, and equality still compares
+    // them, so they are not hashed on every look-up.
+    return qHashMulti(seed, key.id, key.site, key.nameFlags, key.indexBits, key.preposition.size(), key.article.size());
 }
 
 CRepEventPhrases::CRepEventPhrases(CGenRepDoc& report, DbDatabase& db, const CEventPhraseSettings& settings)
@@ -237,8 +250,7 @@ QString CRepEventPhrases::FormatEventDate(const CEventsSet& event, unsigned flag
         if (!surety.isEmpty())
             text = surety + QLatin1Char(' ') + text.trimmed();
     }
-    text = m_report.EscapeText(text) + CitationsOf(kItemDate, event, flags);
-    return LeadingBlank(text);
+    return LeadingBlank(m_report.EscapeText(text), CitationsOf(kItemDate, event, flags));
 }
 
 QString CRepEventPhrases::FormatDateAndPlace(const CEventsSet& event, unsigned flags)
@@ -287,7 +299,9 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
         | (indexSettings.sixthLevel ? 0x4u : 0u) | (indexSettings.region ? 0x8u : 0u)
         | (indexSettings.boldPlaces ? 0x10u : 0u);
 
+    // Room for the parts and their codes: the text grows by many pieces.
     QString result;
+    result.reserve(128);
     const auto part = [&](const CRepPlaceRow& row, bool isSite, bool afterSite) {
         QString preposition;
         GetSentenceWord(preposition, row.level == kSiteLevel ? SW_AT : SW_IN, m_settings.language);
@@ -309,7 +323,7 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
         // site, before its citations: their stop mark gives it its
         // position, or one is set here.
         if (afterSite) {
-            if (!text.contains(QLatin1String("[TMR*]")))
+            if (!text.contains(u"[TMR*]"))
                 text += QStringLiteral("[TMR*]");
             text += QStringLiteral("[TMR,]");
         }
@@ -403,7 +417,7 @@ QString CRepEventPhrases::FormatEventAge(const CEventsSet& event, int personId, 
     const QString surety = SuretyWord(item, event, flags);
     if (!surety.isEmpty())
         age = surety + QLatin1Char(' ') + age;
-    return LeadingBlank(m_report.EscapeText(age) + CitationsOf(item, event, flags));
+    return LeadingBlank(m_report.EscapeText(age), CitationsOf(item, event, flags));
 }
 
 QString CRepEventPhrases::FormatEventText(const CEventsSet& event, unsigned flags)

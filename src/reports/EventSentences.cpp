@@ -77,6 +77,25 @@ bool IsReversedFor(const CEventTagEntry& entry, int individualId, const CEventsS
         || (entry.secondary == 3 && individualId == event.m_Other);
 }
 
+// A tag's name in lower case: names are nearly always ASCII, lowered in
+// place; any other takes Qt's full mapping.
+QString LowerTagName(const QString& name)
+{
+    QString lower = name;
+    QChar* data = nullptr;
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        const char16_t c = lower.at(i).unicode();
+        if (c >= 0x80)
+            return name.toLower();
+        if (c >= u'A' && c <= u'Z') {
+            if (!data)
+                data = lower.data();
+            data[i] = QChar(char16_t(c + (u'a' - u'A')));
+        }
+    }
+    return lower;
+}
+
 // Reads as a sentence of its own and as the member of a clause whose
 // subject is understood ("William Hartwell, son of ..., had an event xmig
 // in 1890").
@@ -129,6 +148,10 @@ QString TableRowTemplate(QString sentence)
 
 bool IsWitnessListTemplate(QString sentence)
 {
+    // A list is its code alone, whose letter no other template needs to
+    // hold: most are told without being stripped.
+    if (!sentence.contains(QLatin1Char('G')) && !sentence.contains(QLatin1Char('R')))
+        return false;
     sentence = StripLayoutCodes(sentence);
     return sentence == QLatin1String("[G]") || sentence == QLatin1String("[R]")
         || sentence == QLatin1String("{\\cf2 [G]}") || sentence == QLatin1String("{\\cf2 [R]}");
@@ -225,8 +248,30 @@ const QString& CRepEventSentences::GlobalTemplate()
             ? m_tags.entries.at(globalIndex).sentence
             : BuiltInGlobalTemplate();
         m_globalRead = true;
+        m_globalBreaks = 0;
+        m_globalCut = CutTrailingBreaks(m_global, &m_globalBreaks);
+        const QString slot = QStringLiteral("[...]");
+        m_globalSlot = m_globalCut.indexOf(slot);
+        if (m_globalSlot >= 0 && m_globalCut.indexOf(slot, m_globalSlot + slot.size()) >= 0)
+            m_globalSlot = -1;
     }
     return m_global;
+}
+
+QString CRepEventSentences::WrapInGlobalTemplate(const QString& sentence, int* breaks)
+{
+    const QString& global = GlobalTemplate();
+    if (m_globalSlot < 0)
+        return ApplyGlobalTemplate(global, sentence, breaks);
+    if (breaks)
+        *breaks += m_globalBreaks;
+    const qsizetype slotSize = 5; // "[...]"
+    QString wrapped;
+    wrapped.reserve(m_globalCut.size() - slotSize + sentence.size());
+    wrapped += QStringView(m_globalCut).left(m_globalSlot);
+    wrapped += sentence;
+    wrapped += QStringView(m_globalCut).mid(m_globalSlot + slotSize);
+    return wrapped;
 }
 
 int CRepEventSentences::TrackedIndividual(CNarrativeRefs* refs, int kind, int id, int related)
@@ -437,7 +482,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
         const bool wrap = !continues && !IsWitnessListTemplate(sentence);
         sentence = CutTrailingBreaks(sentence, &breaks);
         if (wrap) {
-            sentence = ApplyGlobalTemplate(GlobalTemplate(), sentence, &breaks);
+            sentence = WrapInGlobalTemplate(sentence, &breaks);
         }
     }
     if (ReportKindHas(m_options.m_ReportType, ReportKindFlag::kFamilySheet))
@@ -513,7 +558,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     context.description = m_phrases.FormatEventText(event, kPhraseCite);
     context.nameText = m_phrases.FormatEventNameVariation(event, kPhraseCite);
     context.contactText = m_phrases.FormatEventContact(event, kPhraseCite);
-    context.eventWord = m_report.EscapeText(tag ? tag->name.toLower() : event.m_Tag);
+    context.eventWord = m_report.EscapeText(tag ? LowerTagName(tag->name) : event.m_Tag);
 
     CReportSentenceRefs engineRefs(*refs);
     engineRefs.Mirror(personIndex);
@@ -552,7 +597,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     // A sentence with neither date nor place ("died") has no place of its
     // own where a stop may go; without one its full stop would land after
     // an earlier sentence's date, or nowhere.
-    if (!text.contains(QLatin1String("[TMR*]")))
+    if (!text.contains(u"[TMR*]"))
         text += QStringLiteral("[TMR*]");
     // The event's pictures: those beside or across the text come before
     // its sentence; those in a paragraph of their own before it end the

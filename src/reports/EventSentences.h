@@ -145,6 +145,9 @@ private:
     // The language's global template: the tag list's own, else the
     // built-in one; looked up once.
     const QString& GlobalTemplate();
+    // The sentence inside the global template, as ApplyGlobalTemplate
+    // writes it; a template with one place for it is taken apart once.
+    QString WrapInGlobalTemplate(const QString& sentence, int* breaks);
 
     CGenRepDoc& m_report;
     DbDatabase& m_db;
@@ -156,4 +159,9 @@ private:
     QSet<qint64> m_eventPicturesLooked;
     bool m_globalRead = false;
     QString m_global;
+    // The global template without its trailing breaks, their count, and
+    // its one place for the sentence (-1: none, or more than one).
+    QString m_globalCut;
+    int m_globalBreaks = 0;
+    qsizetype m_globalSlot = -1;
 };

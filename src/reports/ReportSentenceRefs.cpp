@@ -74,7 +74,11 @@ CReportSentenceRefs::CReportSentenceRefs(CNarrativeRefs& refs) : m_refs(refs)
 
 void CReportSentenceRefs::Mirror(int subject)
 {
-    for (int i = PersonCount(); i < m_refs.persons.size(); ++i) {
+    // The persons the engine knows already take the tracker's changing
+    // texts; the others are added whole, room made for all at once.
+    const int known = PersonCount();
+    ReservePersons(m_refs.persons.size());
+    for (int i = known; i < m_refs.persons.size(); ++i) {
         const NarrativePerson& tracked = m_refs.persons.at(i);
         SentencePerson person;
         person.recordId = tracked.person ? tracked.person->id : tracked.id;
@@ -82,10 +86,15 @@ void CReportSentenceRefs::Mirror(int subject)
         person.name = tracked.fullName;
         person.shortName = tracked.shortName;
         person.nameText = tracked.customText;
-        AddPerson(person);
+        person.age = tracked.ageText;
+        person.role = tracked.roleName;
+        person.pluralRole = tracked.roleText;
+        person.suffix = tracked.nameSuffix;
+        person.mentioned = tracked.nextForm != 1;
+        AddPerson(std::move(person));
     }
     m_mirrored = int(m_refs.persons.size());
-    for (int i = 0; i < m_mirrored; ++i) {
+    for (int i = 0; i < known && i < m_mirrored; ++i) {
         const NarrativePerson& tracked = m_refs.persons.at(i);
         SentencePerson* person = Person(i);
         person->age = tracked.ageText;
@@ -147,28 +156,26 @@ void CReportSentenceRefs::PushState()
 {
     CSentenceRefs::PushState();
     m_refs.PushState();
-    m_savedStarts.push_back(m_savedForms.size());
+    m_savedPushes.push_back({m_savedForms.size(), m_refs.lastSubject, m_understood});
+    m_savedForms.reserve(m_savedForms.size() + 2 * size_t(m_refs.persons.size()));
     for (const NarrativePerson& person : std::as_const(m_refs.persons)) {
         m_savedForms.push_back(person.nextForm);
         m_savedForms.push_back(person.lastForm);
     }
-    m_savedSubjects.push_back(m_refs.lastSubject);
-    m_savedUnderstood.push_back(m_understood);
 }
 
 void CReportSentenceRefs::PopState(bool restore)
 {
     CSentenceRefs::PopState(restore);
     m_refs.PopState();
-    if (m_savedStarts.empty())
+    if (m_savedPushes.empty())
         return;
-    const size_t start = m_savedStarts.back();
+    const SavedPush push = m_savedPushes.back();
+    m_savedPushes.pop_back();
+    const size_t start = push.start;
     const qsizetype count = qsizetype(m_savedForms.size() - start);
-    const int subject = m_savedSubjects.back();
-    const int understood = m_savedUnderstood.back();
-    m_savedStarts.pop_back();
-    m_savedSubjects.pop_back();
-    m_savedUnderstood.pop_back();
+    const int subject = push.subject;
+    const int understood = push.understood;
     if (restore) {
         m_understood = understood;
         // A failed alternative takes back how its persons were named.

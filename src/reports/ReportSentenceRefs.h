@@ -38,11 +38,16 @@ private:
     int m_mirrored = 0;
     int m_understood = -1;
     // The saved name forms of every push, one after the other (two per
-    // person), where each push's begin.
+    // person).
     std::vector<int> m_savedForms;
-    std::vector<size_t> m_savedStarts;
-    std::vector<int> m_savedSubjects;
-    // The understood subject at each push: an alternative that failed
-    // after writing it as nothing gives it back to the next one.
-    std::vector<int> m_savedUnderstood;
+    // Each push: where its forms begin, the last subject, and the
+    // understood subject (an alternative that failed after writing it as
+    // nothing gives it back to the next one).
+    struct SavedPush
+    {
+        size_t start = 0;
+        int subject = 0;
+        int understood = -1;
+    };
+    std::vector<SavedPush> m_savedPushes;
 };

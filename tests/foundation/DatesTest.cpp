@@ -599,6 +599,38 @@ TEST_F(DatesTest, FormatterStylesOrdersAndParts)
     EXPECT_EQ(prefix, QStringLiteral("Spring"));
 }
 
+// The numbers of a date in every width: a day of one and two digits in
+// both day styles, years of one to four digits (with the era word below
+// 1000) and years with zeros inside, after a preposition too.
+TEST_F(DatesTest, FormatterNumbersOfEveryWidth)
+{
+    struct Case { int key; int dayStyle; unsigned flags; const char* expected; };
+    const Case cases[] = {
+        {185003052, 0, 0, "05\u00A0March 1850"},
+        {185003052, 1, 0, "5\u00A0March 1850"},
+        {185012252, 0, 0, "25\u00A0December 1850"},
+        {185012252, 1, 0, "25\u00A0December 1850"},
+        {200001012, 1, 0, "1\u00A0January 2000"},
+        {100010102, 0, 0, "10\u00A0October 1000"},
+        {99912312, 1, 0, "31\u00A0December 999 A.D."},
+        {1003052, 1, 0, "5\u00A0March 10 A.D."},
+        {512252, 1, 0, "25\u00A0December 5 A.D."},
+        {500002, 1, 0, "5 A.D."},
+        {190001012, 0, kDatePreposition, "on 01\u00A0January 1900"},
+        {190001002, 0, kDatePreposition, "in January 1900"},
+        {190000002, 0, kDatePreposition, "in 1900"},
+        {190507042, 0, kDateDayOnly | kDateMonthOnly, "04\u00A0July"},
+        {190507042, 1, kDateDayOnly, "4"},
+    };
+    m_options.DateOrder = 0;
+    m_options.DateMonth = 1;
+    m_options.DateSep = m_options.DateSecondSep = QStringLiteral(" ");
+    for (const Case& c : cases) {
+        m_options.DateDay = c.dayStyle;
+        EXPECT_EQ(FormatDate(c.key, QString(), c.flags), QString::fromUtf8(c.expected)) << c.expected;
+    }
+}
+
 // Ranges at the edges of their rules: an end year of one or two digits
 // abbreviates the start's, an end equal to the start is in order, one day
 // before it is not.

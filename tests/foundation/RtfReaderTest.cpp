@@ -192,6 +192,8 @@ TEST(RtfReader, KnownWordIsAWholeListedWordInAnyCase)
         {u"de;van;", u"van", true},
         {u";de;van", u"van", false},        // nor closed by one
         {u";a;", u"A", true},
+        {u"van", u"van", false},            // a list without semicolons
+        {u";;van;", u"van", true},          // after an empty word
     };
     for (const Case& c : cases) {
         CRtfReader r;

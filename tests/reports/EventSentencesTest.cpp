@@ -68,6 +68,8 @@ TEST(EventSentenceTemplates, WitnessListsGlobalWrapAndBreaks)
     const std::pair<const char*, bool> lists[] = {
         {"[G]", true}, {"[R]", true}, {"{\\cf2 [G]}", true}, {"{\\cf2 [R]}", true}, {"[G][CR] [TAB]  ", true},
         {"[P] [G]", false}, {"[W]", false}, {"", false},
+        // A layout code inside the list's code still leaves the code alone.
+        {"[G[CR]]", true}, {"[[TAB]R]", true}, {"[g]", false},
     };
     for (const auto& [text, expected] : lists)
         EXPECT_EQ(IsWitnessListTemplate(QString::fromLatin1(text)), expected) << text;
@@ -86,6 +88,21 @@ TEST(EventSentenceTemplates, WitnessListsGlobalWrapAndBreaks)
     // A global template without its place for the sentence leaves it alone.
     EXPECT_EQ(ApplyGlobalTemplate(QStringLiteral("Witnesses: [WWR]"), QStringLiteral("[P] died"), nullptr),
               QStringLiteral("[P] died"));
+    // Every place takes the sentence, at either end too; a place half
+    // written is text.
+    const std::pair<const char*, const char*> wraps[] = {
+        {"[...]", "[P] died"},
+        {"[...] and [...]", "[P] died and [P] died"},
+        {"[..][...][...", "[..][P] died[..."},
+        {"<[....]>", "[P] died"},
+        {"[.[...]]", "[.[P] died]"},
+        {"[...]]", "[P] died]"},
+        {"[..", "[P] died"},
+    };
+    for (const auto& [global, expected] : wraps)
+        EXPECT_EQ(ApplyGlobalTemplate(QString::fromLatin1(global), QStringLiteral("[P] died"), nullptr),
+                  QString::fromLatin1(expected))
+            << global;
 }
 
 TEST(EventSentenceTemplates, SentenceForms)
@@ -292,6 +309,81 @@ TEST_F(EventSentencesTest, GlobalTemplateTellsNoneOneOrManyWitnesses)
         // The event is recorded as told of the person, with its tag.
         ASSERT_EQ(run.refs.persons[run.row].toldEventIds, QList<qint32>{baptism});
         EXPECT_EQ(run.refs.persons[run.row].toldTagIndices, QList<qint32>{Tags().Find(QStringLiteral("BAPM"))});
+    }
+}
+
+// The event word of a tag is its name in lower case, beyond ASCII too; a
+// German narrative writes it as it comes.
+TEST_F(EventSentencesTest, EventWordIsTheTagNameInLowerCase)
+{
+    const struct
+    {
+        const char* tag;
+        const char* name;
+        const char* lower;
+    } cases[] = {
+        {"XSVC", "Militia SERVICE", "militia service"},
+        {"XVIS", "\u00C6r\u00F8 VISIT", "\u00E6r\u00F8 visit"},
+        {"XCEN", "census", "census"},
+        {"XOLD", "Oath", "oath"},
+    };
+    for (const auto& c : cases) {
+        db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Sentence]) "
+                                   "VALUES (?, 9, ?, '[P] had the [1E] [D+L]')"),
+                    {QString::fromLatin1(c.tag), QString::fromUtf8(c.name)});
+    }
+    ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+    for (const auto& c : cases) {
+        db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Sort Date], [Date], [Place]) "
+                                   "VALUES (?, ?, 190306072, '', 0)"),
+                    {QString::fromLatin1(c.tag), kTellArthur});
+        const int event = int(db->GetLastInsertRowId());
+        Run run(*this, kTellArthur);
+        // Only the word's own rules change in German: it stays as written.
+        run.refs.language = 1031;
+        EXPECT_TRUE(run.Tell(db, event, kSentenceNoSelection)) << c.tag;
+        EXPECT_TRUE(run.Text().contains(QStringLiteral(" had the ") + QString::fromUtf8(c.lower) + QLatin1Char(' ')))
+            << c.tag << ": " << qPrintable(run.Text());
+    }
+}
+
+// A sentence wrapped by the tag list's global template reads as the
+// template says, with one place for the sentence, with several, with none,
+// and with the line breaks at its end.
+TEST_F(EventSentencesTest, GlobalTemplateOfEveryShapeWrapsAsWritten)
+{
+    const struct
+    {
+        const char* global;
+        const char* expected;
+    } cases[] = {
+        {"Told: [...]", "Told: Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, "
+                        "England[TMR*]"},
+        {"[...] (again: [...])", "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, "
+                                 "England[TMR*] (again: he was baptised on 7 June 1903[TMR*] in Leicester, "
+                                 "Leicestershire, England[TMR*])"},
+        {"Told [...][CR] [CR]", "Told Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, "
+                                "Leicestershire, England[TMR*]"},
+        {"No place for it", "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester, Leicestershire, "
+                            "England[TMR*]"},
+    };
+    for (const auto& c : cases) {
+        db->Execute(QStringLiteral("DELETE FROM [Event Tags] WHERE [Tag] = 'GLOBAL'"));
+        db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Sentence]) "
+                                   "VALUES ('GLOBAL', 9, 'Global', ?)"),
+                    {QString::fromLatin1(c.global)});
+        ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+        Run run(*this, kTellArthur);
+        const QString before = run.Text();
+        EXPECT_TRUE(run.Tell(db, baptism)) << c.global;
+        QString told = run.Text().mid(before.size());
+        // The breaks at the template's end follow the sentence.
+        const QString lineBreak = run.world.report->GetLineBreak(2);
+        const bool broken = QByteArray(c.global).endsWith("[CR]");
+        EXPECT_EQ(told.endsWith(lineBreak), broken) << c.global << ": " << qPrintable(told);
+        if (broken)
+            told.chop(lineBreak.size());
+        EXPECT_EQ(told.toStdString(), std::string(c.expected)) << c.global;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "RepEntryFixture.h"
 
 #include "reports/NarrativePersonRefs.h"
+#include "reports/ReportSentenceRefs.h"
 
 #include "foundation/StringLoader.h"
 
@@ -431,4 +432,76 @@ TEST_F(NarrativeRefsTest, AgeText)
     refs.persons[j].ageText = QStringLiteral("aged 40");
     EXPECT_EQ(refs.GetPersonAgeText(j), QStringLiteral("aged 40"));
     EXPECT_EQ(refs.GetPersonAgeText(-1), QString());
+}
+
+// The sentence engine's view of the tracker: each tracked person with the
+// texts the tracker holds (its record's id and sex where it has one). A
+// second look keeps the names first read, takes the changed age, roles,
+// suffix and mention of the persons known, and adds the persons new since.
+TEST_F(NarrativeRefsTest, SentenceViewMirrorsTheTrackedPersons)
+{
+    const auto tracked = [](int id, int sex, const char* name, const char* age, const char* role, int nextForm) {
+        NarrativePerson person;
+        person.id = id;
+        person.sex = sex;
+        person.fullName = QString::fromUtf8(name);
+        person.shortName = person.fullName.section(QLatin1Char(' '), 0, 0);
+        person.customText = person.fullName.toUpper();
+        person.ageText = QString::fromUtf8(age);
+        person.roleName = QString::fromUtf8(role);
+        person.roleText = person.roleName.isEmpty() ? QString() : person.roleName + QLatin1Char('s');
+        person.nameSuffix = person.ageText.isEmpty() ? QString() : QStringLiteral(" (aged %1)").arg(person.ageText);
+        person.nextForm = nextForm;
+        return person;
+    };
+    refs.persons.append(tracked(99, 2, "John Smith", "30", "", 1));
+    refs.persons[0].person = john;
+    refs.persons.append(tracked(11, 1, "Mary Jones", "", "witness", 3));
+    CReportSentenceRefs view(refs);
+    struct Seen
+    {
+        int recordId;
+        const char* sex;
+        const char* name;
+        const char* age;
+        const char* role;
+        bool mentioned;
+    };
+    const auto expectSeen = [&view](const std::vector<Seen>& persons) {
+        ASSERT_EQ(view.PersonCount(), int(persons.size()));
+        for (int i = 0; i < int(persons.size()); ++i) {
+            const SentencePerson* seen = view.PersonAt(i);
+            const Seen& expected = persons.at(size_t(i));
+            const QString name = QString::fromUtf8(expected.name);
+            const QString age = QString::fromUtf8(expected.age);
+            const QString role = QString::fromUtf8(expected.role);
+            EXPECT_EQ(seen->recordId, expected.recordId) << i;
+            EXPECT_EQ(seen->sex, QString::fromUtf8(expected.sex)) << i;
+            EXPECT_EQ(seen->name, name) << i;
+            EXPECT_EQ(seen->shortName, name.section(QLatin1Char(' '), 0, 0)) << i;
+            EXPECT_EQ(seen->nameText, name.toUpper()) << i;
+            EXPECT_EQ(seen->age, age) << i;
+            EXPECT_EQ(seen->role, role) << i;
+            EXPECT_EQ(seen->pluralRole, role.isEmpty() ? QString() : role + QLatin1Char('s')) << i;
+            EXPECT_EQ(seen->suffix, age.isEmpty() ? QString() : QStringLiteral(" (aged %1)").arg(age)) << i;
+            EXPECT_EQ(seen->mentioned, expected.mentioned) << i;
+        }
+    };
+    view.Mirror(0);
+    expectSeen({{10, "M", "John Smith", "30", "", false}, {11, "F", "Mary Jones", "", "witness", true}});
+    EXPECT_EQ(view.SlotPerson(CSentenceRefs::kPrincipal), 0);
+
+    NarrativePerson& first = refs.persons[0];
+    first.fullName = QStringLiteral("Changed Name");
+    first.ageText = QStringLiteral("31");
+    first.nameSuffix = QStringLiteral(" (aged 31)");
+    first.roleName = QStringLiteral("godparent");
+    first.roleText = QStringLiteral("godparents");
+    first.nextForm = 2;
+    refs.persons.append(tracked(12, 2, "Pat Green", "7", "", 1));
+    view.Mirror(1);
+    expectSeen({{10, "M", "John Smith", "31", "godparent", true},
+                {11, "F", "Mary Jones", "", "witness", true},
+                {12, "U", "Pat Green", "7", "", false}});
+    EXPECT_EQ(view.SlotPerson(CSentenceRefs::kPrincipal), 1);
 }
