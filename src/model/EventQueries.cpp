@@ -221,28 +221,39 @@ int CEventsSet::ReadIndividualEventRows(int individual, std::vector<RowCopy>& ro
 CEventsSet::RowCopy CEventsSet::CopyRow(DbStatement& stmt, const std::vector<RowCopyColumn>& bindings)
 {
     sqlite3_stmt* handle = stmt.Handle();
+    Q_ASSERT(sqlite3_data_count(handle) >= int(bindings.size()));
     RowCopy row;
     row.cells.resize(bindings.size());
     for (int i = 0; i < int(bindings.size()); ++i) {
         RowCopy::Cell& cell = row.cells[size_t(i)];
-        cell.null = sqlite3_column_type(handle, i) == SQLITE_NULL;
+        // Each cell is taken once from the statement and read as its
+        // column would be: the statement and the connection are this
+        // thread's alone while it stands on the row.
+        sqlite3_value* value = sqlite3_column_value(handle, i);
+        cell.null = sqlite3_value_type(value) == SQLITE_NULL;
         switch (bindings[size_t(i)].kind) {
         case DbFieldExchange::KindLong:
         case DbFieldExchange::KindByte:
         case DbFieldExchange::KindBool:
-            cell.number = sqlite3_column_int64(handle, i);
+            cell.number = sqlite3_value_int64(value);
             break;
         case DbFieldExchange::KindDouble:
         case DbFieldExchange::KindDate:
-            cell.real = sqlite3_column_double(handle, i);
+            cell.real = sqlite3_value_double(value);
             break;
         case DbFieldExchange::KindText:
-            if (!cell.null)
-                cell.text = stmt.Text(i);
+            if (!cell.null) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                if (text)
+                    cell.text = QString::fromUtf8(text, sqlite3_value_bytes(value));
+            }
             break;
         case DbFieldExchange::KindBinary:
-            if (!cell.null)
-                cell.bytes = stmt.Blob(i);
+            if (!cell.null) {
+                const void* data = sqlite3_value_blob(value);
+                if (data)
+                    cell.bytes = QByteArray(static_cast<const char*>(data), sqlite3_value_bytes(value));
+            }
             break;
         }
     }
@@ -533,10 +544,10 @@ bool CEventsSet::ReadLifeRowsByIds(const QList<int>& people, const PeopleEvents&
         }
         return text + QStringLiteral(" FROM Events WHERE Events.ID BETWEEN ?1 AND ?2");
     }();
-    // Events of a person often follow each other: IDs this close are read
-    // in one stretch, the rows between them passed over, which costs less
-    // than starting the statement again.
-    constexpr qint64 kIdsApartInOneStretch = 3;
+    // Events of a person often follow each other: IDs in a row are read in
+    // one stretch. Passing over a row not wanted costs more than starting
+    // the statement again.
+    constexpr qint64 kIdsApartInOneStretch = 1;
     struct Fetched
     {
         RowCopy row;
