@@ -377,21 +377,22 @@ void CEventsSet::ReadRowsOfIndividuals(const QList<int>& people, std::vector<std
     }
 }
 
-std::pair<const qint32*, const qint32*> CEventsSet::PeopleEvents::Of(int person) const
+std::pair<const CEventsSet::PeopleEvents::Named*, const CEventsSet::PeopleEvents::Named*>
+CEventsSet::PeopleEvents::Of(int person) const
 {
-    const auto first = std::lower_bound(m_named.cbegin(), m_named.cend(), person,
-                                        [](const std::pair<qint32, qint32>& entry, int p) { return entry.first < p; });
-    auto last = first;
-    while (last != m_named.cend() && last->first == person)
+    const Named* begin = m_named.data();
+    const Named* end = begin + m_named.size();
+    const Named* first =
+        std::lower_bound(begin, end, person, [](const Named& entry, int p) { return entry.first < p; });
+    const Named* last = first;
+    while (last != end && last->first == person)
         ++last;
-    const qint32* events = m_events.data();
-    return {events + (first - m_named.cbegin()), events + (last - m_named.cbegin())};
+    return {first, last};
 }
 
 bool CEventsSet::ReadPeopleEvents(PeopleEvents& named)
 {
     named.m_named.clear();
-    named.m_events.clear();
     DbDatabase* database = GetDatabase();
     if (!database)
         return false;
@@ -433,10 +434,8 @@ bool CEventsSet::ReadPeopleEvents(PeopleEvents& named)
     if (!usable)
         return false;
     std::sort(pairs.begin(), pairs.end());
-    named.m_events.reserve(pairs.size());
-    for (const auto& pair : pairs)
-        named.m_events.push_back(pair.second);
-    named.m_named = std::move(pairs);
+    // Kept for the run at their own size, not at the capacity they grew to.
+    named.m_named.assign(pairs.cbegin(), pairs.cend());
     return true;
 }
 
@@ -513,7 +512,8 @@ bool CEventsSet::ReadLifeRowsByIds(const QList<int>& people, const PeopleEvents&
         if (person == 0 || person == -1)
             continue;
         const auto [from, to] = named.Of(person);
-        wanted.insert(wanted.end(), from, to);
+        for (const PeopleEvents::Named* entry = from; entry != to; ++entry)
+            wanted.push_back(entry->second);
     }
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
@@ -607,9 +607,9 @@ bool CEventsSet::ReadLifeRowsByIds(const QList<int>& people, const PeopleEvents&
             continue;
         std::vector<quint32>& mine = placed[size_t(p)];
         const auto [from, to] = named.Of(person);
-        for (const qint32* event = from; event != to; ++event) {
-            const auto found = std::lower_bound(fetchedIds.cbegin(), fetchedIds.cend(), *event);
-            if (found == fetchedIds.cend() || *found != *event)
+        for (const PeopleEvents::Named* entry = from; entry != to; ++entry) {
+            const auto found = std::lower_bound(fetchedIds.cbegin(), fetchedIds.cend(), entry->second);
+            if (found == fetchedIds.cend() || *found != entry->second)
                 continue;
             const auto index = quint32(found - fetchedIds.cbegin());
             mine.push_back(index);

@@ -229,16 +229,15 @@ public:
     class PeopleEvents
     {
     public:
-        // The events naming the person, by ID; none for one not named.
-        std::pair<const qint32*, const qint32*> Of(int person) const;
+        using Named = std::pair<qint32, qint32>; // (person, event ID)
+        // The person's entries, by event ID; none for one not named.
+        std::pair<const Named*, const Named*> Of(int person) const;
         bool IsEmpty() const { return m_named.empty(); }
 
     private:
         friend class CEventsSet;
-        // (person, event ID), sorted: an event naming a person in two
-        // roles is there once.
-        std::vector<std::pair<qint32, qint32>> m_named;
-        std::vector<qint32> m_events; // the event IDs of m_named, in its order
+        // Sorted: an event naming a person in two roles is there once.
+        std::vector<Named> m_named;
     };
     // Reads what PeopleEvents holds; false (and nothing kept) when a row
     // names a person by something other than a whole number, or has an ID
