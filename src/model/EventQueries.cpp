@@ -17,6 +17,11 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <string>
+
 namespace {
 
 const QString kSelectEvents = QStringLiteral("SELECT Events.* FROM Events");
@@ -216,28 +221,39 @@ int CEventsSet::ReadIndividualEventRows(int individual, std::vector<RowCopy>& ro
 CEventsSet::RowCopy CEventsSet::CopyRow(DbStatement& stmt, const std::vector<RowCopyColumn>& bindings)
 {
     sqlite3_stmt* handle = stmt.Handle();
+    Q_ASSERT(sqlite3_data_count(handle) >= int(bindings.size()));
     RowCopy row;
     row.cells.resize(bindings.size());
     for (int i = 0; i < int(bindings.size()); ++i) {
         RowCopy::Cell& cell = row.cells[size_t(i)];
-        cell.null = sqlite3_column_type(handle, i) == SQLITE_NULL;
+        // Each cell is taken once from the statement and read as its
+        // column would be: the statement and the connection are this
+        // thread's alone while it stands on the row.
+        sqlite3_value* value = sqlite3_column_value(handle, i);
+        cell.null = sqlite3_value_type(value) == SQLITE_NULL;
         switch (bindings[size_t(i)].kind) {
         case DbFieldExchange::KindLong:
         case DbFieldExchange::KindByte:
         case DbFieldExchange::KindBool:
-            cell.number = sqlite3_column_int64(handle, i);
+            cell.number = sqlite3_value_int64(value);
             break;
         case DbFieldExchange::KindDouble:
         case DbFieldExchange::KindDate:
-            cell.real = sqlite3_column_double(handle, i);
+            cell.real = sqlite3_value_double(value);
             break;
         case DbFieldExchange::KindText:
-            if (!cell.null)
-                cell.text = stmt.Text(i);
+            if (!cell.null) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                if (text)
+                    cell.text = QString::fromUtf8(text, sqlite3_value_bytes(value));
+            }
             break;
         case DbFieldExchange::KindBinary:
-            if (!cell.null)
-                cell.bytes = stmt.Blob(i);
+            if (!cell.null) {
+                const void* data = sqlite3_value_blob(value);
+                if (data)
+                    cell.bytes = QByteArray(static_cast<const char*>(data), sqlite3_value_bytes(value));
+            }
             break;
         }
     }
@@ -252,8 +268,15 @@ void CEventsSet::ReadEventRowsOfIndividuals(const QList<int>& people, std::vecto
 
 void CEventsSet::ReadEventCopiesOfIndividuals(const QList<int>& people, std::vector<EventCopies>& copies)
 {
+    ReadEventCopiesOfIndividuals(people, copies, PeopleEvents());
+}
+
+void CEventsSet::ReadEventCopiesOfIndividuals(const QList<int>& people, std::vector<EventCopies>& copies,
+                                              const PeopleEvents& named)
+{
     std::vector<std::vector<RowCopy>> rows;
-    ReadRowsOfIndividuals(people, rows, kLifeOrder);
+    if (named.IsEmpty() || !ReadLifeRowsByIds(people, named, rows))
+        ReadRowsOfIndividuals(people, rows, kLifeOrder);
     copies.assign(rows.size(), {});
     for (size_t i = 0; i < rows.size(); ++i) {
         PartiesOfRows(rows[i], copies[i].ids, copies[i].parties);
@@ -352,6 +375,261 @@ void CEventsSet::ReadRowsOfIndividuals(const QList<int>& people, std::vector<std
             throw;
         }
     }
+}
+
+std::pair<const CEventsSet::PeopleEvents::Named*, const CEventsSet::PeopleEvents::Named*>
+CEventsSet::PeopleEvents::Of(int person) const
+{
+    const Named* begin = m_named.data();
+    const Named* end = begin + m_named.size();
+    const Named* first =
+        std::lower_bound(begin, end, person, [](const Named& entry, int p) { return entry.first < p; });
+    const Named* last = first;
+    while (last != end && last->first == person)
+        ++last;
+    return {first, last};
+}
+
+bool CEventsSet::ReadPeopleEvents(PeopleEvents& named)
+{
+    named.m_named.clear();
+    DbDatabase* database = GetDatabase();
+    if (!database)
+        return false;
+    DbStatement& stmt =
+        database->CachedStatement(QStringLiteral("SELECT Events.ID, Events.[Primary], Events.Spouse, Events.Other FROM Events"));
+    sqlite3_stmt* handle = stmt.Handle();
+    const auto inRange = [](qint64 value) {
+        return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+    };
+    std::vector<std::pair<qint32, qint32>> pairs;
+    bool usable = true;
+    try {
+        while (usable && stmt.Step()) {
+            const qint64 id = sqlite3_column_int64(handle, 0);
+            usable = inRange(id);
+            qint32 parties[3] = {0, 0, 0};
+            for (int p = 0; p < 3 && usable; ++p) {
+                // The queries match a person by a whole number: a row that
+                // names one otherwise is left to them.
+                const int type = sqlite3_column_type(handle, p + 1);
+                if (type == SQLITE_NULL)
+                    continue;
+                const qint64 person = sqlite3_column_int64(handle, p + 1);
+                usable = type == SQLITE_INTEGER && inRange(person);
+                parties[p] = qint32(person);
+                // No one (0) and someone not identified (-1) are never asked
+                // about; a person in two roles is named once.
+                if (!usable || person == 0 || person == -1 || (p > 0 && parties[0] == person)
+                    || (p > 1 && parties[1] == person))
+                    continue;
+                pairs.emplace_back(qint32(person), qint32(id));
+            }
+        }
+    } catch (...) {
+        stmt.Reset();
+        throw;
+    }
+    stmt.Reset();
+    if (!usable)
+        return false;
+    std::sort(pairs.begin(), pairs.end());
+    // Kept for the run at their own size, not at the capacity they grew to.
+    named.m_named.assign(pairs.cbegin(), pairs.cend());
+    return true;
+}
+
+namespace {
+
+// A row's place in the life order (Estimate, Sequence, Sort Date, Date,
+// ID) as the engine sorts it: a null before any value, whole numbers by
+// value, the date's text by the column's collation (on its stored UTF-8).
+struct LifeOrderOfRow
+{
+    qint64 numbers[3] = {0, 0, 0};
+    bool nulls[3] = {true, true, true};
+    bool dateNull = true;
+    std::string date;
+    qint64 id = 0;
+};
+
+bool ComesBeforeInLife(const LifeOrderOfRow& a, const LifeOrderOfRow& b)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (a.nulls[i] != b.nulls[i])
+            return a.nulls[i];
+        if (!a.nulls[i] && a.numbers[i] != b.numbers[i])
+            return a.numbers[i] < b.numbers[i];
+    }
+    if (a.dateNull != b.dateNull)
+        return a.dateNull;
+    if (!a.dateNull) {
+        const int compared =
+            CollateTextUtf8(nullptr, int(a.date.size()), a.date.data(), int(b.date.size()), b.date.data());
+        if (compared != 0)
+            return compared < 0;
+    }
+    return a.id < b.id;
+}
+
+// The row's place from the statement's columns at[0..4] (Estimate,
+// Sequence, Sort Date, Date, ID); false for a value of another kind (a
+// fraction, a text among the numbers), whose place only the engine tells.
+bool ReadLifeOrderOfRow(sqlite3_stmt* handle, const std::array<int, 5>& at, LifeOrderOfRow& order)
+{
+    for (int i = 0; i < 3; ++i) {
+        const int type = sqlite3_column_type(handle, at[size_t(i)]);
+        order.nulls[i] = type == SQLITE_NULL;
+        if (type == SQLITE_INTEGER)
+            order.numbers[i] = sqlite3_column_int64(handle, at[size_t(i)]);
+        else if (type != SQLITE_NULL)
+            return false;
+    }
+    const int dateType = sqlite3_column_type(handle, at[3]);
+    order.dateNull = dateType == SQLITE_NULL;
+    if (dateType == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, at[3]));
+        order.date.assign(text ? text : "", size_t(sqlite3_column_bytes(handle, at[3])));
+    } else if (dateType != SQLITE_NULL) {
+        return false;
+    }
+    order.id = sqlite3_column_int64(handle, at[4]);
+    return true;
+}
+
+} // namespace
+
+bool CEventsSet::ReadLifeRowsByIds(const QList<int>& people, const PeopleEvents& named,
+                                   std::vector<std::vector<RowCopy>>& rows)
+{
+    rows.assign(size_t(people.size()), {});
+    DbDatabase* database = GetDatabase();
+    if (!database)
+        return true;
+    // The events wanted, each once, by ID.
+    std::vector<qint32> wanted;
+    for (const int person : people) {
+        if (person == 0 || person == -1)
+            continue;
+        const auto [from, to] = named.Of(person);
+        for (const PeopleEvents::Named* entry = from; entry != to; ++entry)
+            wanted.push_back(entry->second);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    if (wanted.empty())
+        return true;
+    const std::vector<RowCopyColumn>& bindings = RowCopyColumns();
+    // Where the columns of the order stand among the copied ones.
+    static const std::array<int, 5> at = [&bindings] {
+        std::array<int, 5> found{};
+        size_t next = 0;
+        for (const char* name : {"Estimate", "Sequence", "Sort Date", "Date", "ID"}) {
+            int index = -1;
+            for (size_t i = 0; i < bindings.size() && index < 0; ++i) {
+                if (bindings[i].column == QLatin1String(name))
+                    index = int(i);
+            }
+            Q_ASSERT(index >= 0);
+            found[next++] = index;
+        }
+        return found;
+    }();
+    static const QString byId = [&bindings] {
+        QString text = QStringLiteral("SELECT ");
+        for (size_t i = 0; i < bindings.size(); ++i) {
+            if (i > 0)
+                text += QStringLiteral(", ");
+            text += QStringLiteral("Events.") + DbQuoteName(bindings[i].column);
+        }
+        return text + QStringLiteral(" FROM Events WHERE Events.ID BETWEEN ?1 AND ?2");
+    }();
+    // Events of a person often follow each other: IDs in a row are read in
+    // one stretch. Passing over a row not wanted costs more than starting
+    // the statement again.
+    constexpr qint64 kIdsApartInOneStretch = 1;
+    struct Fetched
+    {
+        RowCopy row;
+        LifeOrderOfRow order;
+    };
+    std::vector<Fetched> fetched;
+    std::vector<qint32> fetchedIds;
+    fetched.reserve(wanted.size());
+    fetchedIds.reserve(wanted.size());
+    DbStatement& stmt = database->CachedStatement(byId);
+    sqlite3_stmt* handle = stmt.Handle();
+    bool ordered = true;
+    try {
+        for (size_t first = 0; first < wanted.size() && ordered;) {
+            size_t last = first;
+            while (last + 1 < wanted.size() && qint64(wanted[last + 1]) - wanted[last] <= kIdsApartInOneStretch)
+                ++last;
+            stmt.Reset();
+            stmt.BindInt64(1, wanted[first]);
+            stmt.BindInt64(2, wanted[last]);
+            size_t next = first;
+            while (stmt.Step()) {
+                const qint64 id = sqlite3_column_int64(handle, at[4]);
+                while (next <= last && wanted[next] < id)
+                    ++next;
+                if (next > last)
+                    break;
+                if (wanted[next] != id)
+                    continue;
+                ++next;
+                LifeOrderOfRow order;
+                if (!ReadLifeOrderOfRow(handle, at, order)) {
+                    ordered = false;
+                    break;
+                }
+                fetched.push_back({CopyRow(stmt, bindings), std::move(order)});
+                fetchedIds.push_back(qint32(id));
+            }
+            first = last + 1;
+        }
+    } catch (...) {
+        stmt.Reset();
+        throw;
+    }
+    stmt.Reset();
+    if (!ordered) {
+        rows.assign(size_t(people.size()), {});
+        return false;
+    }
+    // Each place's rows in the life order; a row taken by several places
+    // is copied for all but the last.
+    std::vector<std::vector<quint32>> placed(size_t(people.size()));
+    std::vector<int> uses(fetched.size(), 0);
+    for (qsizetype p = 0; p < people.size(); ++p) {
+        const int person = people[p];
+        if (person == 0 || person == -1)
+            continue;
+        std::vector<quint32>& mine = placed[size_t(p)];
+        const auto [from, to] = named.Of(person);
+        for (const PeopleEvents::Named* entry = from; entry != to; ++entry) {
+            const auto found = std::lower_bound(fetchedIds.cbegin(), fetchedIds.cend(), entry->second);
+            if (found == fetchedIds.cend() || *found != entry->second)
+                continue;
+            const auto index = quint32(found - fetchedIds.cbegin());
+            mine.push_back(index);
+            ++uses[index];
+        }
+        std::sort(mine.begin(), mine.end(), [&fetched](quint32 a, quint32 b) {
+            return ComesBeforeInLife(fetched[a].order, fetched[b].order);
+        });
+    }
+    for (size_t p = 0; p < placed.size(); ++p) {
+        std::vector<RowCopy>& mine = rows[p];
+        mine.reserve(placed[p].size());
+        for (const quint32 index : placed[p]) {
+            if (--uses[index] == 0)
+                mine.push_back(std::move(fetched[index].row));
+            else
+                mine.push_back(fetched[index].row);
+        }
+    }
+    return true;
 }
 
 int CEventsSet::ReadIndividualEventIds(int individual, QList<qint32>& ids, std::vector<EventParties>* parties)

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class DbStatement;
@@ -221,6 +222,33 @@ public:
     // is in the copies of both; no one (0) and someone not identified (-1)
     // get none. Engine failures throw DbException.
     void ReadEventCopiesOfIndividuals(const QList<int>& people, std::vector<EventCopies>& copies);
+    // Which events name each person ([Primary], [Spouse] or [Other]), read
+    // in one pass over [Events]: a run that tells most of the file's people
+    // reads each batch's events by their IDs, instead of searching three
+    // indexes for every person and sorting the rows in the engine.
+    class PeopleEvents
+    {
+    public:
+        using Named = std::pair<qint32, qint32>; // (person, event ID)
+        // The person's entries, by event ID; none for one not named.
+        std::pair<const Named*, const Named*> Of(int person) const;
+        bool IsEmpty() const { return m_named.empty(); }
+
+    private:
+        friend class CEventsSet;
+        // Sorted: an event naming a person in two roles is there once.
+        std::vector<Named> m_named;
+    };
+    // Reads what PeopleEvents holds; false (and nothing kept) when a row
+    // names a person by something other than a whole number, or has an ID
+    // beyond the members' range: its rows are then read the usual way.
+    // Engine failures throw DbException.
+    bool ReadPeopleEvents(PeopleEvents& named);
+    // ReadEventCopiesOfIndividuals with the rows sought by the IDs named
+    // gives (read while the database stood as it does now), sorted here as
+    // the engine sorts them.
+    void ReadEventCopiesOfIndividuals(const QList<int>& people, std::vector<EventCopies>& copies,
+                                      const PeopleEvents& named);
     // ReadIndividualEventCopies of the person from copies read ahead (taken
     // from them): the same IDs, parties and rows, and the set stands as
     // after that read.
@@ -308,6 +336,12 @@ private:
     // ReadEventRowsOfIndividuals in the order given (an ORDER BY ending with
     // the event's ID).
     void ReadRowsOfIndividuals(const QList<int>& people, std::vector<std::vector<RowCopy>>& rows, const QString& order);
+    // The rows of ReadRowsOfIndividuals in the order of
+    // ReadIndividualEventCopies, sought by the IDs named gives; false (rows
+    // left empty) when a row's order cannot be told here as the engine
+    // tells it (a sort column not a whole number, a date not a text).
+    bool ReadLifeRowsByIds(const QList<int>& people, const PeopleEvents& named,
+                           std::vector<std::vector<RowCopy>>& rows);
     // The IDs and parties of rows as ReadIndividualEventCopies gives them.
     void PartiesOfRows(const std::vector<RowCopy>& rows, QList<qint32>& ids, std::vector<EventParties>& parties);
 

@@ -266,7 +266,16 @@ void CRepRunRecords::ReadAheadOf(int person)
     std::vector<CEventsSet::EventCopies> read;
     try {
         const CopyLease set(this, m_db);
-        set->ReadEventCopiesOfIndividuals(batch, read);
+        // An order of many of the file's people reads which events name
+        // each person once: each batch then seeks its rows by ID.
+        if (!m_peopleEventsRead && !m_peopleEventsUnread
+            && ReadingAllPays(int(std::min<qsizetype>(m_tellingOrder.size(), std::numeric_limits<int>::max())),
+                              QStringLiteral("Events"))) {
+            m_peopleEventsUnread = true; // nor again after a failure
+            m_peopleEventsRead = set->ReadPeopleEvents(m_peopleEvents);
+            m_peopleEventsUnread = !m_peopleEventsRead;
+        }
+        set->ReadEventCopiesOfIndividuals(batch, read, m_peopleEvents);
     } catch (const DbException&) {
         // Each person is read alone when told, as without the batch.
         return;

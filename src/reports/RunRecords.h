@@ -194,7 +194,9 @@ public:
     // people of the order (SetPeopleReadAheadForTests: 256; 32 in a bounded
     // run). Does nothing for a person not in the order after the one told
     // last. Only the last batch is kept, so a run of many people keeps a few
-    // hundred people's.
+    // hundred people's. An order of many of the file's people (as many as
+    // ReadingAllPays asks for) first reads which events name each person,
+    // in one pass: each batch then seeks its rows by ID.
     void ReadAheadOf(int person);
     // The person's events as ReadIndividualEventCopies gives them, when
     // they were read ahead and are still kept; else null.
@@ -265,6 +267,12 @@ private:
     qsizetype m_aheadFirst = 0;
     qsizetype m_aheadEnd = 0;
     QHash<int, CEventsSet::EventCopies> m_readAhead;
+    // Which events name each person, read once an order of many people is
+    // told (a file whose rows name a person oddly is not: its events are
+    // searched as before).
+    CEventsSet::PeopleEvents m_peopleEvents;
+    bool m_peopleEventsRead = false;
+    bool m_peopleEventsUnread = false;
 
     // The run's place-names set, made when first asked for.
     CPlacesNamesSet& PlacesSet();

@@ -1778,6 +1778,110 @@ TEST_F(RunRecordsTest, EventsOfPartnersReadInDifferentStatementsAreEachPartnersO
     }
 }
 
+// Events sought by the IDs of the events naming each person, sorted here,
+// are what each person's own reading gives, in the engine's order: ties
+// broken by a date the collation orders otherwise than the bytes, nulls
+// first, an event naming a person in two roles once, a person asked twice
+// twice, people past a statement's worth. A value only the engine can
+// place (a fraction among the sort numbers) leaves the order to it; a row
+// naming a person by anything but a whole number leaves the reading to
+// the searches.
+TEST_F(RunRecordsTest, EventsSoughtByIdForManyPeopleAreWhatEachReadsAlone)
+{
+    ReorderEventsAndAddAnEventlessPerson(*db);
+    // Thomas's ties: the same estimate, sequence and sort date, the dates
+    // apart only by case, accent or null; a null in each sort column.
+    const QString insert = QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Estimate], "
+                                          "[Sequence], [Sort Date], [Date]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    const QVariant null;
+    for (const QVariantList& values :
+         {QVariantList{QStringLiteral("RESI"), kRunThomas, 0, 0, 7, 1, 5, QStringLiteral("b 1850")},
+          QVariantList{QStringLiteral("RESI"), kRunThomas, 0, 0, 7, 1, 5, QStringLiteral("A 1850")},
+          QVariantList{QStringLiteral("RESI"), kRunThomas, 0, 0, 7, 1, 5, QStringLiteral("\u00e1 1850")},
+          QVariantList{QStringLiteral("RESI"), kRunThomas, 0, 0, 7, 1, 5, QStringLiteral("a 1850")},
+          QVariantList{QStringLiteral("RESI"), kRunThomas, 0, 0, 7, 1, 5, null},
+          QVariantList{QStringLiteral("RESI"), kRunThomas, 0, 0, 7, 1, 5, QStringLiteral("B 1850")},
+          QVariantList{QStringLiteral("RESI"), kRunThomas, 0, 0, 7, null, 5, QStringLiteral("a")},
+          QVariantList{QStringLiteral("RESI"), kRunThomas, 0, 0, 7, 1, null, QStringLiteral("a")},
+          QVariantList{QStringLiteral("RESI"), kRunThomas, 0, 0, null, 1, 5, QStringLiteral("a")},
+          // Thomas in two roles, and as both partners.
+          QVariantList{QStringLiteral("OCCU"), kRunThomas, 0, kRunThomas, 7, 1, 5, QStringLiteral("a")},
+          QVariantList{QStringLiteral("MARR"), kRunThomas, kRunThomas, 0, 7, 1, 5, QStringLiteral("a")}})
+        db->Execute(insert, values);
+    const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
+                                                       "[Primary] = ? AND [Spouse] <> [Primary]"),
+                                        {kRunThomas}).toInt();
+    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
+    ASSERT_GT(wife, 0);
+    QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID] DESC"));
+    people << 0 << -1 << 99999 << kRunThomas << wife;
+    for (int i = 0; i < 300; ++i)
+        people << 900000 + i;
+    people << wife << kRunThomas;
+    ASSERT_TRUE(people.contains(kRunNobody));
+
+    const auto sameAsAlone = [&](const char* when) {
+        SCOPED_TRACE(when);
+        CEventsSet reader(db);
+        CEventsSet::PeopleEvents named;
+        ASSERT_TRUE(reader.ReadPeopleEvents(named));
+        std::vector<CEventsSet::EventCopies> copies;
+        reader.ReadEventCopiesOfIndividuals(people, copies, named);
+        ASSERT_EQ(copies.size(), size_t(people.size()));
+        for (qsizetype i = 0; i < people.size(); ++i) {
+            const int person = people[i];
+            const CEventsSet::EventCopies& read = copies[size_t(i)];
+            CEventsSet alone(db);
+            QList<qint32> ids;
+            std::vector<CEventsSet::EventParties> parties;
+            std::vector<CEventsSet::RowCopy> rows;
+            alone.ReadIndividualEventCopies(person, ids, parties, rows);
+            EXPECT_EQ(read.ids, ids) << "person " << person << " at " << i;
+            ASSERT_EQ(read.rows.size(), rows.size()) << "person " << person;
+            ASSERT_EQ(read.parties.size(), parties.size()) << "person " << person;
+            for (size_t e = 0; e < rows.size(); ++e) {
+                EXPECT_EQ(read.parties[e].tag, parties[e].tag);
+                EXPECT_EQ(read.parties[e].sortDate, parties[e].sortDate);
+                EXPECT_EQ(read.parties[e].sortDateNull, parties[e].sortDateNull);
+                EXPECT_TRUE(SameRow(read.rows[e], rows[e])) << "person " << person << " event " << ids[qsizetype(e)];
+            }
+        }
+        const CEventsSet::EventCopies& thomas = copies[size_t(people.indexOf(kRunThomas))];
+        EXPECT_GT(thomas.ids.size(), 12);
+        EXPECT_EQ(thomas.ids, copies[size_t(people.lastIndexOf(kRunThomas))].ids);
+        EXPECT_EQ(copies[size_t(people.lastIndexOf(wife))].ids.count(marriage), 1);
+        EXPECT_TRUE(copies[size_t(people.indexOf(kRunNobody))].ids.isEmpty());
+        EXPECT_TRUE(copies[size_t(people.indexOf(0))].ids.isEmpty());
+        EXPECT_TRUE(copies[size_t(people.indexOf(-1))].ids.isEmpty());
+    };
+    sameAsAlone("as stored");
+    // The ties' order proves the collation's, not the bytes' or the IDs'.
+    const QList<int> ties = Ids(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Estimate] = 7 AND [Sequence] = 1 AND "
+                                               "[Sort Date] = 5 AND [Tag] = 'RESI' ORDER BY [Date], [ID]"));
+    QList<int> tiesByBytes = Ids(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Estimate] = 7 AND [Sequence] = 1 "
+                                                "AND [Sort Date] = 5 AND [Tag] = 'RESI' ORDER BY CAST([Date] AS BLOB), "
+                                                "[ID]"));
+    ASSERT_EQ(ties.size(), 6);
+    EXPECT_NE(ties, tiesByBytes);
+
+    // Values whose order only the engine tells.
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Sort Date] = 5.5 WHERE [ID] = ?"), {ties.last()});
+    sameAsAlone("a fraction among the sort dates");
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Sort Date] = 5, [Date] = X'41' WHERE [ID] = ?"), {ties.last()});
+    sameAsAlone("bytes for a date");
+
+    // A person named by a fraction or a text: the searches read the events.
+    for (const QString& odd : {QStringLiteral("UPDATE [Events] SET [Other] = 2.5 WHERE [ID] = ?"),
+                               QStringLiteral("UPDATE [Events] SET [Spouse] = 'x' WHERE [ID] = ?")}) {
+        db->Execute(odd, {ties.first()});
+        CEventsSet reader(db);
+        CEventsSet::PeopleEvents named;
+        EXPECT_FALSE(reader.ReadPeopleEvents(named)) << odd.toStdString();
+        EXPECT_TRUE(named.IsEmpty());
+        db->Execute(QStringLiteral("UPDATE [Events] SET [Other] = 0, [Spouse] = 0 WHERE [ID] = ?"), {ties.first()});
+    }
+}
+
 // Once the run knows every family, the partners of the people of a batch
 // are read with them (a marriage told reads the partner's events); a
 // partner whose events are kept whole is not read again.
@@ -2009,6 +2113,20 @@ TEST_F(RunRecordsTest, ReportsReadWithEventsReadAheadSayWhatTheySayReadPersonByP
             EXPECT_EQ(read.first, alone.first) << "type " << type << ", batches of " << batch;
             EXPECT_EQ(read.second, alone.second) << "type " << type << ", batches of " << batch;
         }
+    }
+    // Everyone told three times: an order of most of the file's people,
+    // whose batches seek their events by the IDs naming each person.
+    const QList<int> once = everyone;
+    everyone = once + once + once;
+    ASSERT_GE(everyone.size(), CRepRunRecords::kAsksBeforeReadingAll);
+    ASSERT_GE(everyone.size() * CRepRunRecords::kRowsReadPerQuery,
+              db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events]")).toLongLong());
+    const auto alone = report(ReportType::kIndividual, 0);
+    ASSERT_GT(alone.second.size(), 1000);
+    for (const qsizetype batch : {2, 256}) {
+        const auto read = report(ReportType::kIndividual, batch);
+        EXPECT_EQ(read.first, alone.first) << "everyone thrice, batches of " << batch;
+        EXPECT_EQ(read.second, alone.second) << "everyone thrice, batches of " << batch;
     }
 }
 
