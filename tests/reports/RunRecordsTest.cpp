@@ -1667,6 +1667,39 @@ bool SameRow(const CEventsSet::RowCopy& a, const CEventsSet::RowCopy& b)
     return true;
 }
 
+// Person by person, the copies read together are what each person's own
+// reading gives: the same IDs in the same order, matched by the same
+// parties, and the same rows.
+void ExpectEachAsReadAlone(DbDatabase* db, const QList<int>& people, const std::vector<CEventsSet::EventCopies>& copies)
+{
+    ASSERT_EQ(copies.size(), size_t(people.size()));
+    for (qsizetype i = 0; i < people.size(); ++i) {
+        const int person = people[i];
+        const CEventsSet::EventCopies& read = copies[size_t(i)];
+        CEventsSet alone(db);
+        QList<qint32> ids;
+        std::vector<CEventsSet::EventParties> parties;
+        std::vector<CEventsSet::RowCopy> rows;
+        alone.ReadIndividualEventCopies(person, ids, parties, rows);
+        EXPECT_EQ(read.ids, ids) << "person " << person << " at " << i;
+        ASSERT_EQ(read.parties.size(), parties.size()) << "person " << person;
+        ASSERT_EQ(read.rows.size(), rows.size()) << "person " << person;
+        for (size_t e = 0; e < rows.size(); ++e) {
+            const CEventsSet::EventParties& got = read.parties[e];
+            const CEventsSet::EventParties& want = parties[e];
+            EXPECT_EQ(got.id, want.id);
+            EXPECT_EQ(got.tag, want.tag);
+            EXPECT_EQ(got.flags, want.flags);
+            EXPECT_EQ(got.primary, want.primary);
+            EXPECT_EQ(got.spouse, want.spouse);
+            EXPECT_EQ(got.other, want.other);
+            EXPECT_EQ(got.sortDate, want.sortDate);
+            EXPECT_EQ(got.sortDateNull, want.sortDateNull);
+            EXPECT_TRUE(SameRow(read.rows[e], rows[e])) << "person " << person << " event " << want.id;
+        }
+    }
+}
+
 // The events of a few hundred people read in one statement are, person by
 // person, what each person's own reading gives: the same IDs in the same
 // order, what they are matched by, and the same rows; a marriage is in the
@@ -1686,6 +1719,7 @@ TEST_F(RunRecordsTest, EventsReadForManyPeopleAtOnceAreWhatEachReadsAlone)
     CEventsSet together(db);
     together.ReadEventCopiesOfIndividuals(people, copies);
     ASSERT_EQ(copies.size(), size_t(people.size()));
+    ExpectEachAsReadAlone(db, people, copies);
     for (qsizetype i = 0; i < people.size(); ++i) {
         const int person = people[i];
         const CEventsSet::EventCopies& read = copies[size_t(i)];
@@ -1694,22 +1728,6 @@ TEST_F(RunRecordsTest, EventsReadForManyPeopleAtOnceAreWhatEachReadsAlone)
         std::vector<CEventsSet::EventParties> parties;
         std::vector<CEventsSet::RowCopy> rows;
         alone.ReadIndividualEventCopies(person, ids, parties, rows);
-        EXPECT_EQ(read.ids, ids) << "person " << person;
-        ASSERT_EQ(read.parties.size(), parties.size()) << "person " << person;
-        ASSERT_EQ(read.rows.size(), rows.size()) << "person " << person;
-        for (size_t e = 0; e < rows.size(); ++e) {
-            const CEventsSet::EventParties& got = read.parties[e];
-            const CEventsSet::EventParties& want = parties[e];
-            EXPECT_EQ(got.id, want.id);
-            EXPECT_EQ(got.tag, want.tag);
-            EXPECT_EQ(got.flags, want.flags);
-            EXPECT_EQ(got.primary, want.primary);
-            EXPECT_EQ(got.spouse, want.spouse);
-            EXPECT_EQ(got.other, want.other);
-            EXPECT_EQ(got.sortDate, want.sortDate);
-            EXPECT_EQ(got.sortDateNull, want.sortDateNull);
-            EXPECT_TRUE(SameRow(read.rows[e], rows[e])) << "person " << person << " event " << want.id;
-        }
         // Taken from the copies, the person's events are the same again.
         CEventsSet taker(db);
         QList<qint32> takenIds;
@@ -1828,24 +1846,7 @@ TEST_F(RunRecordsTest, EventsSoughtByIdForManyPeopleAreWhatEachReadsAlone)
         std::vector<CEventsSet::EventCopies> copies;
         reader.ReadEventCopiesOfIndividuals(people, copies, named);
         ASSERT_EQ(copies.size(), size_t(people.size()));
-        for (qsizetype i = 0; i < people.size(); ++i) {
-            const int person = people[i];
-            const CEventsSet::EventCopies& read = copies[size_t(i)];
-            CEventsSet alone(db);
-            QList<qint32> ids;
-            std::vector<CEventsSet::EventParties> parties;
-            std::vector<CEventsSet::RowCopy> rows;
-            alone.ReadIndividualEventCopies(person, ids, parties, rows);
-            EXPECT_EQ(read.ids, ids) << "person " << person << " at " << i;
-            ASSERT_EQ(read.rows.size(), rows.size()) << "person " << person;
-            ASSERT_EQ(read.parties.size(), parties.size()) << "person " << person;
-            for (size_t e = 0; e < rows.size(); ++e) {
-                EXPECT_EQ(read.parties[e].tag, parties[e].tag);
-                EXPECT_EQ(read.parties[e].sortDate, parties[e].sortDate);
-                EXPECT_EQ(read.parties[e].sortDateNull, parties[e].sortDateNull);
-                EXPECT_TRUE(SameRow(read.rows[e], rows[e])) << "person " << person << " event " << ids[qsizetype(e)];
-            }
-        }
+        ExpectEachAsReadAlone(db, people, copies);
         const CEventsSet::EventCopies& thomas = copies[size_t(people.indexOf(kRunThomas))];
         EXPECT_GT(thomas.ids.size(), 12);
         EXPECT_EQ(thomas.ids, copies[size_t(people.lastIndexOf(kRunThomas))].ids);
