@@ -637,27 +637,44 @@ namespace {
 class StatementCell
 {
 public:
+    // The cell's value is read through the statement's column value: the
+    // connection is used by one thread at a time (opened without SQLite's
+    // mutex), so this reads exactly what the sqlite3_column_* calls read,
+    // without their per-call locking and error bookkeeping.
     StatementCell(DbStatement& stmt, int column)
         : m_stmt(stmt)
-        , m_handle(stmt.Handle())
         , m_column(column)
-        , m_null(sqlite3_column_type(m_handle, column) == SQLITE_NULL)
+        , m_value(sqlite3_column_value(stmt.Handle(), column))
+        , m_null(sqlite3_value_type(m_value) == SQLITE_NULL)
     {
     }
     bool IsNull() const { return m_null; }
     QVariant Value() const { return m_null ? QVariant() : m_stmt.Value(m_column); }
-    qint32 Long() const { return m_null ? NO_VALUE : qint32(sqlite3_column_int64(m_handle, m_column)); }
-    quint8 Byte() const { return quint8(sqlite3_column_int(m_handle, m_column)); }
-    bool Bool() const { return sqlite3_column_int64(m_handle, m_column) != 0; }
-    double Double() const { return sqlite3_column_double(m_handle, m_column); }
-    DbDateTime Date() const { return m_null ? DbDateTime() : DbDateTime(sqlite3_column_double(m_handle, m_column)); }
-    QString Text() const { return m_null ? QString() : m_stmt.Text(m_column); }
-    QByteArray Binary() const { return m_null ? QByteArray() : m_stmt.Blob(m_column); }
+    qint32 Long() const { return m_null ? NO_VALUE : qint32(sqlite3_value_int64(m_value)); }
+    quint8 Byte() const { return quint8(sqlite3_value_int(m_value)); }
+    bool Bool() const { return sqlite3_value_int64(m_value) != 0; }
+    double Double() const { return sqlite3_value_double(m_value); }
+    DbDateTime Date() const { return m_null ? DbDateTime() : DbDateTime(sqlite3_value_double(m_value)); }
+    QString Text() const
+    {
+        if (m_null)
+            return QString();
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(m_value));
+        return text ? QString::fromUtf8(text, sqlite3_value_bytes(m_value)) : QString();
+    }
+    QByteArray Binary() const
+    {
+        if (m_null)
+            return QByteArray();
+        const void* data = sqlite3_value_blob(m_value);
+        const int size = sqlite3_value_bytes(m_value);
+        return data ? QByteArray(static_cast<const char*>(data), size) : QByteArray();
+    }
 
 private:
     DbStatement& m_stmt;
-    sqlite3_stmt* m_handle;
     int m_column;
+    sqlite3_value* m_value;
     bool m_null;
 };
 
@@ -704,37 +721,62 @@ public:
 template <class CellAt>
 void DbRecordset::SetMembers(CellAt cellAt)
 {
+    // Each member's value is also taken as the loaded value, as
+    // SnapshotLoaded would take it, in the same pass over the columns.
     for (int i = 0; i < int(m_columns.size()); ++i) {
         Column& c = m_columns[i];
         const auto cell = cellAt(i);
         c.null = cell.IsNull();
+        c.dirty = false;
+        c.forcedNull = false;
         if (c.binding < 0) {
             c.value = cell.Value();
             continue;
         }
         const DbFieldExchange::Binding& b = m_bindings[c.binding];
         switch (b.kind) {
-        case DbFieldExchange::KindLong:
-            *static_cast<qint32*>(b.member) = cell.Long();
+        case DbFieldExchange::KindLong: {
+            const qint32 v = cell.Long();
+            *static_cast<qint32*>(b.member) = v;
+            c.loadedInt = v;
             break;
-        case DbFieldExchange::KindByte:
-            *static_cast<quint8*>(b.member) = cell.Byte();
+        }
+        case DbFieldExchange::KindByte: {
+            const quint8 v = cell.Byte();
+            *static_cast<quint8*>(b.member) = v;
+            c.loadedInt = v;
             break;
-        case DbFieldExchange::KindBool:
-            *static_cast<bool*>(b.member) = cell.Bool();
+        }
+        case DbFieldExchange::KindBool: {
+            const bool v = cell.Bool();
+            *static_cast<bool*>(b.member) = v;
+            c.loadedInt = v ? 1 : 0;
             break;
-        case DbFieldExchange::KindDouble:
-            *static_cast<double*>(b.member) = cell.Double();
+        }
+        case DbFieldExchange::KindDouble: {
+            const double v = cell.Double();
+            *static_cast<double*>(b.member) = v;
+            c.loadedDouble = v;
             break;
-        case DbFieldExchange::KindDate:
-            *static_cast<DbDateTime*>(b.member) = cell.Date();
+        }
+        case DbFieldExchange::KindDate: {
+            DbDateTime& member = *static_cast<DbDateTime*>(b.member);
+            member = cell.Date();
+            c.loadedDate = member;
             break;
-        case DbFieldExchange::KindText:
-            *static_cast<QString*>(b.member) = cell.Text();
+        }
+        case DbFieldExchange::KindText: {
+            QString& member = *static_cast<QString*>(b.member);
+            member = cell.Text();
+            c.loadedText = member; // shares the data
             break;
-        case DbFieldExchange::KindBinary:
-            *static_cast<QByteArray*>(b.member) = cell.Binary();
+        }
+        case DbFieldExchange::KindBinary: {
+            QByteArray& member = *static_cast<QByteArray*>(b.member);
+            member = cell.Binary();
+            c.loadedBytes = member;
             break;
+        }
         }
     }
 }
@@ -754,7 +796,6 @@ void DbRecordset::LoadFromValues(const QVariantList& values)
 void DbRecordset::RowLoaded()
 {
     Q_ASSERT(m_open);
-    SnapshotLoaded();
     m_hasRow = true;
     m_deleted = false;
     m_bof = m_eof = false;
@@ -771,7 +812,6 @@ void DbRecordset::ClearRow(bool bof, bool eof)
 void DbRecordset::ResetMembersForAdd()
 {
     SetMembers([](int) { return NullCell(); });
-    SnapshotLoaded();
 }
 
 namespace {

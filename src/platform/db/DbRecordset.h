@@ -183,7 +183,8 @@ private:
     void LoadFromStatement(DbStatement& stmt, int firstColumn);
     void LoadFromValues(const QVariantList& values);
     // Every column set from the cell cellAt(i) reads (StatementCell,
-    // ValueCell, NullCell).
+    // ValueCell, NullCell), and its loaded value taken as SnapshotLoaded
+    // takes it (clean, not forced null).
     template <class CellAt>
     void SetMembers(CellAt cellAt);
     void RowLoaded(); // after SetMembers of a stored row

@@ -108,6 +108,10 @@ int DbBindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return sqlite3_bind_null(stmt, index);
+    // Most values bound are ids: an int is read in place, without a
+    // conversion through the meta type.
+    if (value.typeId() == QMetaType::Int)
+        return sqlite3_bind_int64(stmt, index, *static_cast<const int*>(value.constData()));
     switch (value.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:

@@ -172,6 +172,106 @@ TEST_F(DbRecordsetTest, SeekOnSingleTextKeyAndPrimaryKey)
     EXPECT_EQ(errorOf([&] { rs.SetCurrentIndex(QStringLiteral("NoSuchIndex")); }), kDbErrNoSuchIndex);
 }
 
+// A seek by key reads the stored row every time, even for the key it stands
+// on: members changed by hand, and the row changed behind the set, come back
+// as stored, and the loaded values Update compares with are those read.
+TEST_F(DbRecordsetTest, SeekByKeyReadsTheStoredRowAfreshEachTime)
+{
+    // Beyond the first plane: a musical symbol and a CJK extension B character.
+    const QString place = QStringLiteral("Åre ") + QString::fromUcs4(U"\U0001D11E \U00020000");
+    m_db.Execute(QStringLiteral("INSERT INTO [Events] ([Primary], [Sort Date], [Tag], [Place Name], [Class], "
+                                "[Private], [Weight], [Change Date], [Marks]) VALUES (5, 1900, 'BIRT', ?, 3, 1, "
+                                "1.5, 45351.5, x'000102')"),
+        {place});
+    m_db.Execute(QStringLiteral("INSERT INTO [Events] ([Primary], [Sort Date], [Tag], [Place Name], [Class], "
+                                "[Private], [Weight], [Change Date], [Marks]) VALUES (NULL, NULL, NULL, NULL, NULL, "
+                                "0, 0, NULL, NULL)"));
+    EventsSet rs(&m_db);
+    rs.Open();
+    auto expectStored = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(rs.m_ID, 1);
+        EXPECT_EQ(rs.m_Primary, 5);
+        EXPECT_EQ(rs.m_SortDate, 1900);
+        EXPECT_EQ(rs.m_Tag, QStringLiteral("BIRT"));
+        EXPECT_EQ(rs.m_Place, place);
+        EXPECT_EQ(rs.m_Class, 3);
+        EXPECT_TRUE(rs.m_Private);
+        EXPECT_DOUBLE_EQ(rs.m_Weight, 1.5);
+        EXPECT_DOUBLE_EQ(rs.m_ChangeDate.GetDays(), 45351.5);
+        EXPECT_EQ(rs.m_Marks, QByteArray("\x00\x01\x02", 3));
+        for (const void* member : {static_cast<const void*>(&rs.m_SortDate), static_cast<const void*>(&rs.m_Tag),
+                 static_cast<const void*>(&rs.m_Place), static_cast<const void*>(&rs.m_Class),
+                 static_cast<const void*>(&rs.m_Private), static_cast<const void*>(&rs.m_Weight),
+                 static_cast<const void*>(&rs.m_ChangeDate), static_cast<const void*>(&rs.m_Marks)}) {
+            EXPECT_FALSE(rs.IsFieldDirty(member));
+            EXPECT_FALSE(rs.IsFieldNull(member));
+        }
+    };
+    ASSERT_TRUE(rs.Seek(QStringLiteral("="), {1}));
+    expectStored("first seek");
+    EXPECT_EQ(rs.GetFieldValue(QStringLiteral("Place Name")).toString(), place);
+
+    // Members changed by hand, one marked dirty and one forced null: the
+    // same key reads them back as stored, clean.
+    rs.m_SortDate = 2000;
+    rs.m_Tag = QStringLiteral("DEAT");
+    rs.m_Place.clear();
+    rs.m_Class = 9;
+    rs.m_Private = false;
+    rs.m_Weight = 7;
+    rs.m_ChangeDate = DbDateTime(1.0);
+    rs.m_Marks = QByteArray("x");
+    rs.SetFieldDirty(&rs.m_Primary);
+    rs.SetFieldNull(&rs.m_Tag);
+    ASSERT_TRUE(rs.Seek(QStringLiteral("="), {1}));
+    expectStored("members changed by hand");
+    EXPECT_FALSE(rs.IsFieldDirty(&rs.m_Primary));
+
+    // Changed behind the set: the same key reads the new row.
+    m_db.Execute(QStringLiteral("UPDATE [Events] SET [Tag] = 'CHR', [Weight] = 2.25, [Place Name] = NULL WHERE [ID] = 1"));
+    ASSERT_TRUE(rs.Seek(QStringLiteral("="), {1}));
+    EXPECT_EQ(rs.m_Tag, QStringLiteral("CHR"));
+    EXPECT_DOUBLE_EQ(rs.m_Weight, 2.25);
+    EXPECT_TRUE(rs.m_Place.isEmpty());
+    EXPECT_TRUE(rs.IsFieldNull(&rs.m_Place));
+    EXPECT_FALSE(rs.IsFieldDirty(&rs.m_Tag));
+
+    // NULL cells: null members, and an Update that changes one member writes
+    // that one alone.
+    ASSERT_TRUE(rs.Seek(QStringLiteral("="), {2}));
+    EXPECT_EQ(rs.m_ID, 2);
+    EXPECT_EQ(rs.m_Primary, NO_VALUE);
+    EXPECT_EQ(rs.m_SortDate, NO_VALUE);
+    EXPECT_TRUE(rs.m_Tag.isNull());
+    EXPECT_TRUE(rs.m_Place.isNull());
+    EXPECT_EQ(rs.m_Class, 0);
+    EXPECT_FALSE(rs.m_ChangeDate.IsValid());
+    EXPECT_TRUE(rs.m_Marks.isNull());
+    for (const void* member : {static_cast<const void*>(&rs.m_Primary), static_cast<const void*>(&rs.m_SortDate),
+             static_cast<const void*>(&rs.m_Tag), static_cast<const void*>(&rs.m_Place),
+             static_cast<const void*>(&rs.m_ChangeDate), static_cast<const void*>(&rs.m_Marks)})
+        EXPECT_TRUE(rs.IsFieldNull(member));
+    EXPECT_FALSE(rs.GetFieldValue(QStringLiteral("Class")).isValid());
+    rs.Edit();
+    rs.m_Weight = 4;
+    rs.Update();
+    EXPECT_EQ(m_db.Query(QStringLiteral("SELECT typeof([Primary]), typeof([Class]), typeof([Tag]), [Weight] "
+                                        "FROM [Events] WHERE [ID] = 2"))
+                  .value(0),
+        (QVariantList{QStringLiteral("null"), QStringLiteral("null"), QStringLiteral("null"), 4.0}));
+
+    // A missing key: EOF, no current row; the next seek finds again.
+    EXPECT_FALSE(rs.Seek(QStringLiteral("="), {99}));
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_FALSE(rs.IsBOF());
+    EXPECT_EQ(errorOf([&] { rs.GetFieldValue(QStringLiteral("Tag")); }), kDbErrNoCurrentRecord);
+    ASSERT_TRUE(rs.Seek(QStringLiteral("="), {1}));
+    EXPECT_EQ(rs.m_Tag, QStringLiteral("CHR"));
+    rs.MoveNext();
+    EXPECT_EQ(rs.m_ID, 2);
+}
+
 // A set that goes back and forth between orders (a look-up by name, then by
 // id) keeps what it prepared for each: every order must still read as it
 // does in a set that never left it.
