@@ -27,6 +27,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -60,14 +61,26 @@ QString PaginateRtfHead(const CGenRepDoc& report)
     return report.m_DocText.isEmpty() ? report.RtfProlog() : report.m_DocText;
 }
 
-QString PaginateRtfDocument(const QString& head, const QString& body)
+// A document of the report's head and a body given in pieces, made in one
+// piece: headers and footers make one for every part of every page.
+QString PaginateRtfDocument(const QString& head, std::initializer_list<QStringView> body)
 {
-    return head + body + QStringLiteral("\n\\par }");
+    static constexpr QStringView kClose = u"\n\\par }";
+    qsizetype size = head.size() + kClose.size();
+    for (const QStringView piece : body)
+        size += piece.size();
+    QString document;
+    document.reserve(size);
+    document += head;
+    for (const QStringView piece : body)
+        document += piece;
+    document += kClose;
+    return document;
 }
 
 QString PaginateRtfDocument(const CGenRepDoc& report, const QString& body)
 {
-    return PaginateRtfDocument(PaginateRtfHead(report), body);
+    return PaginateRtfDocument(PaginateRtfHead(report), {body});
 }
 
 int MeasureRtfHeight(const QString& document, int width)
@@ -185,18 +198,10 @@ void CGenRepDoc::LayOutHeadersFooters(CRepPage& record, ReportPageSettings& sett
                 continue;
             }
             static constexpr QStringView kAlign[CRepSection::kPartCount] = {u"\\ql ", u"\\qc ", u"\\qr "};
-            static constexpr QStringView kOpen = u"\\pard", kClose = u"\n\\par }";
             if (head.isNull())
                 head = PaginateRtfHead(*this);
-            // The document the part is measured in, made in one piece.
-            const QString numbered = WithPageNumber(part, firstNumber, record.m_PageNumber);
-            QString document;
-            document.reserve(head.size() + kOpen.size() + kAlign[i].size() + numbered.size() + kClose.size());
-            document += head;
-            document += kOpen;
-            document += kAlign[i];
-            document += numbered;
-            document += kClose;
+            QString document = PaginateRtfDocument(
+                head, {u"\\pard", kAlign[i], WithPageNumber(part, firstNumber, record.m_PageNumber)});
             // Pagination measures the parts place by place; a page drawn
             // later measures its own.
             const int partHeight = m_partHeights && !draw

@@ -65,6 +65,16 @@ unsigned ReportFlagsOfRequest(int request)
     return flags;
 }
 
+// The texts of a tracked person that change from sentence to sentence.
+void MirrorChangingTexts(SentencePerson& person, const NarrativePerson& tracked)
+{
+    person.age = tracked.ageText;
+    person.role = tracked.roleName;
+    person.pluralRole = tracked.roleText;
+    person.suffix = tracked.nameSuffix;
+    person.mentioned = tracked.nextForm != 1;
+}
+
 } // namespace
 
 CReportSentenceRefs::CReportSentenceRefs(CNarrativeRefs& refs) : m_refs(refs)
@@ -86,23 +96,12 @@ void CReportSentenceRefs::Mirror(int subject)
         person.name = tracked.fullName;
         person.shortName = tracked.shortName;
         person.nameText = tracked.customText;
-        person.age = tracked.ageText;
-        person.role = tracked.roleName;
-        person.pluralRole = tracked.roleText;
-        person.suffix = tracked.nameSuffix;
-        person.mentioned = tracked.nextForm != 1;
+        MirrorChangingTexts(person, tracked);
         AddPerson(std::move(person));
     }
     m_mirrored = int(m_refs.persons.size());
-    for (int i = 0; i < known && i < m_mirrored; ++i) {
-        const NarrativePerson& tracked = m_refs.persons.at(i);
-        SentencePerson* person = Person(i);
-        person->age = tracked.ageText;
-        person->role = tracked.roleName;
-        person->pluralRole = tracked.roleText;
-        person->suffix = tracked.nameSuffix;
-        person->mentioned = tracked.nextForm != 1;
-    }
+    for (int i = 0; i < known && i < m_mirrored; ++i)
+        MirrorChangingTexts(*Person(i), m_refs.persons.at(i));
     SetSlot(kPrincipal, subject);
     SetSlot(kSubject, subject);
     SetSlot(kSecond, m_refs.Slot(CNarrativeRefs::kPartner));

@@ -268,12 +268,13 @@ void CRepRunRecords::ReadAheadOf(int person)
         const CopyLease set(this, m_db);
         // An order of many of the file's people reads which events name
         // each person once: each batch then seeks its rows by ID.
-        if (!m_peopleEventsRead && !m_peopleEventsUnread
+        // Tried once: a list refused or failed leaves it empty, and the
+        // batches are searched as before.
+        if (!m_peopleEventsSought
             && ReadingAllPays(int(std::min<qsizetype>(m_tellingOrder.size(), std::numeric_limits<int>::max())),
                               QStringLiteral("Events"))) {
-            m_peopleEventsUnread = true; // nor again after a failure
-            m_peopleEventsRead = set->ReadPeopleEvents(m_peopleEvents);
-            m_peopleEventsUnread = !m_peopleEventsRead;
+            m_peopleEventsSought = true;
+            set->ReadPeopleEvents(m_peopleEvents);
         }
         set->ReadEventCopiesOfIndividuals(batch, read, m_peopleEvents);
     } catch (const DbException&) {

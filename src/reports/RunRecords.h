@@ -271,8 +271,7 @@ private:
     // told (a file whose rows name a person oddly is not: its events are
     // searched as before).
     CEventsSet::PeopleEvents m_peopleEvents;
-    bool m_peopleEventsRead = false;
-    bool m_peopleEventsUnread = false;
+    bool m_peopleEventsSought = false;
 
     // The run's place-names set, made when first asked for.
     CPlacesNamesSet& PlacesSet();
