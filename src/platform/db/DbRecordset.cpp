@@ -3,6 +3,7 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbTableShape.h"
+#include "platform/db/DbValueRead.h"
 
 #include <QSet>
 
@@ -642,38 +643,21 @@ public:
     // mutex), so this reads exactly what the sqlite3_column_* calls read,
     // without their per-call locking and error bookkeeping.
     StatementCell(DbStatement& stmt, int column)
-        : m_stmt(stmt)
-        , m_column(column)
-        , m_value(sqlite3_column_value(stmt.Handle(), column))
+        : m_value(sqlite3_column_value(stmt.Handle(), column))
         , m_null(sqlite3_value_type(m_value) == SQLITE_NULL)
     {
     }
     bool IsNull() const { return m_null; }
-    QVariant Value() const { return m_null ? QVariant() : m_stmt.Value(m_column); }
+    QVariant Value() const { return m_null ? QVariant() : DbValueVariant(m_value); }
     qint32 Long() const { return m_null ? NO_VALUE : qint32(sqlite3_value_int64(m_value)); }
     quint8 Byte() const { return quint8(sqlite3_value_int(m_value)); }
     bool Bool() const { return sqlite3_value_int64(m_value) != 0; }
     double Double() const { return sqlite3_value_double(m_value); }
     DbDateTime Date() const { return m_null ? DbDateTime() : DbDateTime(sqlite3_value_double(m_value)); }
-    QString Text() const
-    {
-        if (m_null)
-            return QString();
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(m_value));
-        return text ? QString::fromUtf8(text, sqlite3_value_bytes(m_value)) : QString();
-    }
-    QByteArray Binary() const
-    {
-        if (m_null)
-            return QByteArray();
-        const void* data = sqlite3_value_blob(m_value);
-        const int size = sqlite3_value_bytes(m_value);
-        return data ? QByteArray(static_cast<const char*>(data), size) : QByteArray();
-    }
+    QString Text() const { return m_null ? QString() : DbValueText(m_value); }
+    QByteArray Binary() const { return m_null ? QByteArray() : DbValueBlob(m_value); }
 
 private:
-    DbStatement& m_stmt;
-    int m_column;
     sqlite3_value* m_value;
     bool m_null;
 };

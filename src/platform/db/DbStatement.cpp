@@ -2,6 +2,7 @@
 
 #include "platform/db/DbDateTime.h"
 #include "platform/db/DbException.h"
+#include "platform/db/DbValueRead.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -199,31 +200,17 @@ QString DbStatement::ColumnName(int i) const
 QString DbStatement::Text(int i) const
 {
     AssertColumn(i);
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, i)) : QString();
+    return DbValueText(sqlite3_column_value(m_stmt, i));
 }
 
 QByteArray DbStatement::Blob(int i) const
 {
     AssertColumn(i);
-    const void* data = sqlite3_column_blob(m_stmt, i);
-    const int size = sqlite3_column_bytes(m_stmt, i);
-    return data ? QByteArray(static_cast<const char*>(data), size) : QByteArray();
+    return DbValueBlob(sqlite3_column_value(m_stmt, i));
 }
 
 QVariant DbStatement::Value(int i) const
 {
     AssertColumn(i);
-    switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(Int64(i)));
-    case SQLITE_FLOAT:
-        return QVariant(Double(i));
-    case SQLITE_TEXT:
-        return QVariant(Text(i));
-    case SQLITE_BLOB:
-        return QVariant(Blob(i));
-    default:
-        return QVariant();
-    }
+    return DbValueVariant(sqlite3_column_value(m_stmt, i));
 }

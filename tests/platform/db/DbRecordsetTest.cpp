@@ -842,3 +842,106 @@ TEST_F(DbRecordsetTest, EveryBoundMemberIsFoundByItsAddress)
 }
 
 } // namespace
+
+namespace {
+
+// One column whose cells keep whatever storage class they were given.
+class MixedTextSet : public DbRecordset
+{
+public:
+    using DbRecordset::DbRecordset;
+    QString GetDefaultSQL() const override { return QStringLiteral("[Mixed]"); }
+    void DoFieldExchange(DbFieldExchange& fx) override
+    {
+        fx.Long(QStringLiteral("[ID]"), m_ID);
+        fx.Text(QStringLiteral("[Stored]"), m_Text);
+    }
+    qint32 m_ID = 0;
+    QString m_Text;
+};
+
+class MixedBytesSet : public DbRecordset
+{
+public:
+    using DbRecordset::DbRecordset;
+    QString GetDefaultSQL() const override { return QStringLiteral("[Mixed]"); }
+    void DoFieldExchange(DbFieldExchange& fx) override
+    {
+        fx.Long(QStringLiteral("[ID]"), m_ID);
+        fx.Binary(QStringLiteral("[Stored]"), m_Bytes);
+    }
+    qint32 m_ID = 0;
+    QByteArray m_Bytes;
+};
+
+} // namespace
+
+// A cell of each storage class in one column reads the same through a
+// statement's column and a recordset's text or bytes member: NULL as null
+// text, bytes and value; a number as its digits; a text beyond the first
+// plane whole; bytes as they are stored, or as UTF-8 where read as text.
+TEST_F(DbRecordsetTest, EveryStorageClassInOneColumnReadsAlikeThroughStatementsAndRecordsets)
+{
+    m_db.Execute(QStringLiteral("CREATE TABLE [Mixed] ([ID] INTEGER PRIMARY KEY, [Stored] LONGBLOB)"));
+    struct Case
+    {
+        const char* stored; // an SQL literal
+        int type;           // the value's QMetaType, Unknown for NULL
+        const char* text;   // nullptr: a null text
+        QByteArray bytes;
+    };
+    const QByteArray clef = QByteArray("\xF0\x9D\x84\x9E clef");
+    const Case cases[] = {
+        {"NULL", QMetaType::UnknownType, nullptr, QByteArray()},
+        {"42", QMetaType::LongLong, "42", QByteArray("42")},
+        {"-2.5", QMetaType::Double, "-2.5", QByteArray("-2.5")},
+        {"'12'", QMetaType::QString, "12", QByteArray("12")},
+        {"'\xF0\x9D\x84\x9E clef'", QMetaType::QString, "\xF0\x9D\x84\x9E clef", clef},
+        {"''", QMetaType::QString, "", QByteArray()},
+        {"X'41C3A4'", QMetaType::QByteArray, "A\xC3\xA4", QByteArray("A\xC3\xA4")},
+        {"X'00FF41'", QMetaType::QByteArray, nullptr, QByteArray("\x00\xFF\x41", 3)},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        m_db.Execute(QStringLiteral("INSERT INTO [Mixed] ([ID], [Stored]) VALUES (%1, %2)")
+                         .arg(i + 1)
+                         .arg(QString::fromUtf8(cases[i].stored)));
+    MixedTextSet texts(&m_db);
+    texts.Open();
+    MixedBytesSet bytes(&m_db);
+    bytes.Open();
+    DbStatement& stmt = m_db.CachedStatement(QStringLiteral("SELECT [Stored] FROM [Mixed] WHERE [ID] = ?"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.stored);
+        // Bytes that are not UTF-8 read as text as the decoder makes them.
+        const QString text = c.text ? QString::fromUtf8(c.text)
+            : c.type == QMetaType::QByteArray ? QString::fromUtf8(c.bytes)
+                                              : QString();
+        stmt.Reset();
+        stmt.BindAll({int(i + 1)});
+        ASSERT_TRUE(stmt.Step());
+        // The storage class first: reading a value as text or bytes
+        // converts it in the engine.
+        EXPECT_EQ(stmt.IsNull(0), c.type == QMetaType::UnknownType);
+        const QVariant value = stmt.Value(0);
+        EXPECT_EQ(value.typeId(), c.type);
+        switch (c.type) {
+        case QMetaType::LongLong: EXPECT_EQ(value.toLongLong(), 42); break;
+        case QMetaType::Double: EXPECT_EQ(value.toDouble(), -2.5); break;
+        case QMetaType::QString: EXPECT_EQ(value.toString(), text); break;
+        case QMetaType::QByteArray: EXPECT_EQ(value.toByteArray(), c.bytes); break;
+        default: break;
+        }
+        EXPECT_EQ(stmt.Blob(0), c.bytes);
+        EXPECT_EQ(stmt.Text(0), text);
+        EXPECT_EQ(stmt.Text(0).isNull(), c.type == QMetaType::UnknownType);
+        stmt.Reset();
+
+        ASSERT_TRUE(texts.Seek(QStringLiteral("="), {int(i + 1)}));
+        EXPECT_EQ(texts.m_Text, text);
+        EXPECT_EQ(texts.IsFieldNull(&texts.m_Text), c.type == QMetaType::UnknownType);
+        ASSERT_TRUE(bytes.Seek(QStringLiteral("="), {int(i + 1)}));
+        EXPECT_EQ(bytes.m_Bytes, c.bytes);
+        EXPECT_EQ(bytes.m_Bytes.isNull(), c.bytes.isNull());
+    }
+}
