@@ -13,6 +13,7 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbStatement.h"
+#include "platform/db/DbValueRead.h"
 #include "prefs/OptionsDoc.h"
 
 #include <QVarLengthArray>
@@ -218,19 +219,27 @@ int CEventsSet::ReadIndividualEventRows(int individual, std::vector<RowCopy>& ro
     return int(rows.size());
 }
 
-CEventsSet::RowCopy CEventsSet::CopyRow(DbStatement& stmt, const std::vector<RowCopyColumn>& bindings)
+namespace {
+
+// The cells of the row the statement stands on, its first columns those of
+// the bindings, each taken once from the statement and read as its column
+// would be: the statement and the connection are this thread's alone while
+// it stands on the row. With types, each cell's storage class too.
+template <class Columns>
+void CopyCells(sqlite3_stmt* handle, const Columns& bindings, CEventsSet::RowCopy& row, int* types)
 {
-    sqlite3_stmt* handle = stmt.Handle();
     Q_ASSERT(sqlite3_data_count(handle) >= int(bindings.size()));
-    RowCopy row;
     row.cells.resize(bindings.size());
     for (int i = 0; i < int(bindings.size()); ++i) {
-        RowCopy::Cell& cell = row.cells[size_t(i)];
-        // Each cell is taken once from the statement and read as its
-        // column would be: the statement and the connection are this
-        // thread's alone while it stands on the row.
+        CEventsSet::RowCopy::Cell& cell = row.cells[size_t(i)];
         sqlite3_value* value = sqlite3_column_value(handle, i);
-        cell.null = sqlite3_value_type(value) == SQLITE_NULL;
+        const int type = sqlite3_value_type(value);
+        if (types)
+            types[i] = type;
+        cell.null = type == SQLITE_NULL;
+        // A NULL reads as the cell stands made: zero, no text, no bytes.
+        if (cell.null)
+            continue;
         switch (bindings[size_t(i)].kind) {
         case DbFieldExchange::KindLong:
         case DbFieldExchange::KindByte:
@@ -242,21 +251,21 @@ CEventsSet::RowCopy CEventsSet::CopyRow(DbStatement& stmt, const std::vector<Row
             cell.real = sqlite3_value_double(value);
             break;
         case DbFieldExchange::KindText:
-            if (!cell.null) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-                if (text)
-                    cell.text = QString::fromUtf8(text, sqlite3_value_bytes(value));
-            }
+            cell.text = DbValueText(value);
             break;
         case DbFieldExchange::KindBinary:
-            if (!cell.null) {
-                const void* data = sqlite3_value_blob(value);
-                if (data)
-                    cell.bytes = QByteArray(static_cast<const char*>(data), sqlite3_value_bytes(value));
-            }
+            cell.bytes = DbValueBlob(value);
             break;
         }
     }
+}
+
+} // namespace
+
+CEventsSet::RowCopy CEventsSet::CopyRow(DbStatement& stmt, const std::vector<RowCopyColumn>& bindings)
+{
+    RowCopy row;
+    CopyCells(stmt.Handle(), bindings, row, nullptr);
     return row;
 }
 
@@ -472,20 +481,22 @@ bool ComesBeforeInLife(const LifeOrderOfRow& a, const LifeOrderOfRow& b)
     return a.id < b.id;
 }
 
-// The row's place from the statement's columns at[0..4] (Estimate,
-// Sequence, Sort Date, Date, ID); false for a value of another kind (a
+// The row's place from its copied cells at[0..4] (Estimate, Sequence, Sort
+// Date, Date, ID), their storage classes and the date's stored bytes, read
+// from the statement still on the row; false for a value of another kind (a
 // fraction, a text among the numbers), whose place only the engine tells.
-bool ReadLifeOrderOfRow(sqlite3_stmt* handle, const std::array<int, 5>& at, LifeOrderOfRow& order)
+bool LifeOrderOfCopy(const CEventsSet::RowCopy& row, const int* types, sqlite3_stmt* handle,
+                     const std::array<int, 5>& at, LifeOrderOfRow& order)
 {
     for (int i = 0; i < 3; ++i) {
-        const int type = sqlite3_column_type(handle, at[size_t(i)]);
+        const int type = types[at[size_t(i)]];
         order.nulls[i] = type == SQLITE_NULL;
         if (type == SQLITE_INTEGER)
-            order.numbers[i] = sqlite3_column_int64(handle, at[size_t(i)]);
+            order.numbers[i] = row.cells[size_t(at[size_t(i)])].number;
         else if (type != SQLITE_NULL)
             return false;
     }
-    const int dateType = sqlite3_column_type(handle, at[3]);
+    const int dateType = types[at[3]];
     order.dateNull = dateType == SQLITE_NULL;
     if (dateType == SQLITE_TEXT) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle, at[3]));
@@ -493,7 +504,7 @@ bool ReadLifeOrderOfRow(sqlite3_stmt* handle, const std::array<int, 5>& at, Life
     } else if (dateType != SQLITE_NULL) {
         return false;
     }
-    order.id = sqlite3_column_int64(handle, at[4]);
+    order.id = row.cells[size_t(at[4])].number;
     return true;
 }
 
@@ -559,6 +570,7 @@ bool CEventsSet::ReadLifeRowsByIds(const QList<int>& people, const PeopleEvents&
     fetchedIds.reserve(wanted.size());
     DbStatement& stmt = database->CachedStatement(byId);
     sqlite3_stmt* handle = stmt.Handle();
+    QVarLengthArray<int, 32> types(qsizetype(bindings.size()));
     bool ordered = true;
     try {
         for (size_t first = 0; first < wanted.size() && ordered;) {
@@ -569,21 +581,22 @@ bool CEventsSet::ReadLifeRowsByIds(const QList<int>& people, const PeopleEvents&
             stmt.BindInt64(1, wanted[first]);
             stmt.BindInt64(2, wanted[last]);
             size_t next = first;
-            while (stmt.Step()) {
+            // The stretch ends with its last ID: the statement is not
+            // stepped past it to learn that no row follows.
+            while (next <= last && stmt.Step()) {
                 const qint64 id = sqlite3_column_int64(handle, at[4]);
                 while (next <= last && wanted[next] < id)
                     ++next;
-                if (next > last)
-                    break;
-                if (wanted[next] != id)
+                if (next > last || wanted[next] != id)
                     continue;
                 ++next;
-                LifeOrderOfRow order;
-                if (!ReadLifeOrderOfRow(handle, at, order)) {
+                Fetched row;
+                CopyCells(handle, bindings, row.row, types.data());
+                if (!LifeOrderOfCopy(row.row, types.constData(), handle, at, row.order)) {
                     ordered = false;
                     break;
                 }
-                fetched.push_back({CopyRow(stmt, bindings), std::move(order)});
+                fetched.push_back(std::move(row));
                 fetchedIds.push_back(qint32(id));
             }
             first = last + 1;

@@ -722,6 +722,11 @@ TEST_F(EventsSetTest, CopiedCellsTellNullsFromZerosAndEmptyTexts)
         {"Change Date", "45000.5", false, 0, 45000.5, nullptr}, {"Sentence", "NULL", true, 0, 0, nullptr},
         {"Sentence", "''", false, 0, 0, ""},       {"Sentence", "'0'", false, 0, 0, "0"},
         {"Sentence", "'Ähnlich'", false, 0, 0, "Ähnlich"}, {"Sentence", "12", false, 0, 0, "12"},
+        // Beyond the first plane, bytes in a text column, a fraction in a
+        // whole-number column and a whole number in a date column.
+        {"Sentence", "'\U0001D11E clef'", false, 0, 0, "\U0001D11E clef"},
+        {"Sentence", "X'41C3A4'", false, 0, 0, "A\u00e4"}, {"Surety", "2.5", false, 2, 0, nullptr},
+        {"Change Date", "7", false, 0, 7, nullptr},
     };
     CEventsSet copies(db);
     // A column's cell is found by a value only it holds; the other cells

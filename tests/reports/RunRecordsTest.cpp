@@ -1883,6 +1883,38 @@ TEST_F(RunRecordsTest, EventsSoughtByIdForManyPeopleAreWhatEachReadsAlone)
     }
 }
 
+// Events sought by ID in many stretches of IDs that follow each other:
+// several hundred events of people whose IDs interleave, a few removed, so
+// that a stretch ends at a gap, at a person's last event or at the end.
+TEST_F(RunRecordsTest, EventsSoughtByIdInManyStretchesAreWhatEachReadsAlone)
+{
+    const QList<int> everyone = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    ASSERT_GE(everyone.size(), 3);
+    const QString insert = QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Estimate], "
+                                          "[Sequence], [Sort Date], [Date]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    for (int i = 0; i < 330; ++i) {
+        // Three people in turn, now and then a pair.
+        const int person = everyone[i % 3];
+        const int spouse = i % 7 == 0 ? everyone[(i + 1) % 3] : 0;
+        db->Execute(insert, {i % 5 == 0 ? QStringLiteral("OCCU") : QStringLiteral("RESI"), person, spouse, 0, i % 4,
+                             i % 3, 1000 - i, QStringLiteral("%1 May 1850").arg(i % 28 + 1)});
+    }
+    db->Execute(QStringLiteral("DELETE FROM [Events] WHERE [ID] IN (SELECT [ID] FROM [Events] WHERE [Tag] = 'OCCU' "
+                               "ORDER BY [ID] LIMIT 9)"));
+    QList<int> people = everyone;
+    people << everyone.first();
+    CEventsSet reader(db);
+    CEventsSet::PeopleEvents named;
+    ASSERT_TRUE(reader.ReadPeopleEvents(named));
+    std::vector<CEventsSet::EventCopies> copies;
+    reader.ReadEventCopiesOfIndividuals(people, copies, named);
+    ExpectEachAsReadAlone(db, people, copies);
+    qsizetype read = 0;
+    for (qsizetype i = 0; i < everyone.size(); ++i)
+        read += copies[size_t(i)].ids.size();
+    EXPECT_GT(read, 300);
+}
+
 // Once the run knows every family, the partners of the people of a batch
 // are read with them (a marriage told reads the partner's events); a
 // partner whose events are kept whole is not read again.
