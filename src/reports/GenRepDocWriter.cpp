@@ -311,7 +311,9 @@ QString CGenRepDoc::HeaderTextWithKey(QString text, bool hasKey, const QString& 
 {
     if (hasKey)
         text.replace(QLatin1String("[KEY]"), EscapeText(keyName));
-    if (keyNumber > 0)
+    // The number is written only where the text asks for it (every
+    // section's header comes through here).
+    if (keyNumber > 0 && text.contains(QLatin1String("[KEYNUM]")))
         text.replace(QLatin1String("[KEYNUM]"), QString::number(keyNumber));
     if (text.contains(QLatin1String("[TAMRIXVERSION]")))
         text.replace(QLatin1String("[TAMRIXVERSION]"), VersionText() + QStringLiteral(" U"));
