@@ -117,14 +117,20 @@ void CapitaliseName(QString& name)
 
 void EscapeNameSlashes(QString& name)
 {
+    // Most names have no literal slash: one look for its backslash spares
+    // the two searches.
+    if (!name.contains(u'\\'))
+        return;
     name.replace(QStringLiteral(" \\/ "), QStringLiteral("#TMRSLSH3#"));
     name.replace(QStringLiteral("\\/"), QStringLiteral("#TMRSLSH1#"));
 }
 
 void UnescapeNameSlashes(QString& name)
 {
-    name.replace(QStringLiteral("#TMRSLSH1#"), QStringLiteral("/"));
-    name.replace(QStringLiteral("#TMRSLSH3#"), QStringLiteral(" / "));
+    if (name.contains(u'#')) {
+        name.replace(QStringLiteral("#TMRSLSH1#"), QStringLiteral("/"));
+        name.replace(QStringLiteral("#TMRSLSH3#"), QStringLiteral(" / "));
+    }
     name = name.trimmed();
 }
 

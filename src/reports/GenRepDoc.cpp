@@ -270,30 +270,101 @@ QString CGenRepDoc::HeaderPart(int style, const QString& text, const CRepSection
     return part;
 }
 
+// The one kept text of the part's characters.
+QString CGenRepDoc::KeptHeaderText(QString part)
+{
+    if (const auto kept = m_headerPartTexts.constFind(part); kept != m_headerPartTexts.cend())
+        return *kept;
+    part.squeeze();
+    m_headerPartTexts.insert(part);
+    return part;
+}
+
+// The one kept list of the cells, each cell a kept text.
+QStringList CGenRepDoc::KeptHeaderList(QStringList parts)
+{
+    static_assert(CRepSection::kPartCount == 3);
+    HeaderCellsKey key;
+    for (int i = 0; i < CRepSection::kPartCount; ++i) {
+        parts[i] = KeptHeaderText(std::move(parts[i]));
+        key.data[size_t(i)] = parts.at(i).constData();
+        key.size[size_t(i)] = parts.at(i).size();
+    }
+    if (const auto kept = m_headerPartLists.constFind(key); kept != m_headerPartLists.cend())
+        return *kept;
+    return *m_headerPartLists.insert(key, parts);
+}
+
+void CGenRepDoc::PlanSameHeaderParts()
+{
+    const CRepOptionsDoc& o = *m_options;
+    SameHeaderParts& same = m_sameHeaderParts;
+    same = SameHeaderParts();
+    same.planned = true;
+    const auto alike = [this](const QString& text) { return text.isEmpty() || !SectionHeaderTextVaries(text); };
+    same.alike[kHeaderSourceOdd] = alike(o.m_OddHeaderText);
+    same.alike[kHeaderSourceEven] = alike(o.m_EvenHeaderText);
+    same.alike[kHeaderSourceFooter] = alike(o.m_FooterText);
+    same.alike[kHeaderSourcePage] = alike(o.m_FirstPageNumberText);
+    same.listAlike = {same.alike[kHeaderSourceOdd], same.alike[kHeaderSourceEven], same.alike[kHeaderSourceFooter],
+        same.alike[kHeaderSourceFooter]};
+    // The print date and the page number go into both headers or both
+    // footers.
+    const auto placedIn = [&same](int code, bool alikeThere) {
+        if (code <= 0 || code > 10 || alikeThere)
+            return;
+        const size_t first = code >= 6 ? 0 : 2;
+        same.listAlike[first] = same.listAlike[first + 1] = false;
+    };
+    placedIn(o.m_PrintDatePosition, false);
+    placedIn(o.m_PageNumberPosition, same.alike[kHeaderSourcePage]);
+}
+
 void CGenRepDoc::BuildHeaderParts(CRepSection& section)
 {
     if (!m_options)
         return;
     const CRepOptionsDoc& o = *m_options;
+    if (!m_sameHeaderParts.planned)
+        PlanSameHeaderParts();
+    SameHeaderParts& same = m_sameHeaderParts;
     const int savedStyle = m_currentStyle, savedAlignment = m_currentAlignment;
     const bool savedStyleClosed = m_styleClosedInBox, savedCentreClosed = m_centreClosedInBox;
-    for (QStringList* parts : {&section.m_OddHeader, &section.m_EvenHeader, &section.m_OddFooter, &section.m_EvenFooter})
-        *parts = QStringList(CRepSection::kPartCount, QString());
-    if (!o.m_OddHeaderText.isEmpty())
-        section.m_OddHeader[CellsOfAlignment(o.m_OddHeaderPosition).first] =
-            HeaderPart(kStyleOddHeader, o.m_OddHeaderText, &section);
-    if (!o.m_EvenHeaderText.isEmpty())
-        section.m_EvenHeader[CellsOfAlignment(o.m_EvenHeaderPosition).second] =
-            HeaderPart(kStyleEvenHeader, o.m_EvenHeaderText, &section);
-    if (!o.m_FooterText.isEmpty()) {
-        const QString part = HeaderPart(kStyleFooter, o.m_FooterText, &section);
+    QStringList* const lists[4] = {&section.m_OddHeader, &section.m_EvenHeader, &section.m_OddFooter, &section.m_EvenFooter};
+    // A list kept for the run is taken whole; the others are made here.
+    std::array<bool, 4> made{};
+    for (size_t i = 0; i < 4; ++i) {
+        made[i] = !same.lists[i];
+        *lists[i] = made[i] ? QStringList(CRepSection::kPartCount, QString()) : *same.lists[i];
+    }
+    // A part the same in every section is made once.
+    const auto partOf = [this, &same](int source, const auto& make) {
+        std::optional<QString>& kept = same.parts[size_t(source)];
+        if (kept)
+            return *kept;
+        QString part = make();
+        if (same.alike[size_t(source)])
+            kept = KeptHeaderText(std::move(part));
+        return kept ? *kept : part;
+    };
+    if (!o.m_OddHeaderText.isEmpty() && made[0])
+        section.m_OddHeader[CellsOfAlignment(o.m_OddHeaderPosition).first] = partOf(
+            kHeaderSourceOdd, [&] { return HeaderPart(kStyleOddHeader, o.m_OddHeaderText, &section); });
+    if (!o.m_EvenHeaderText.isEmpty() && made[1])
+        section.m_EvenHeader[CellsOfAlignment(o.m_EvenHeaderPosition).second] = partOf(
+            kHeaderSourceEven, [&] { return HeaderPart(kStyleEvenHeader, o.m_EvenHeaderText, &section); });
+    if (!o.m_FooterText.isEmpty() && (made[2] || made[3])) {
+        const QString part
+            = partOf(kHeaderSourceFooter, [&] { return HeaderPart(kStyleFooter, o.m_FooterText, &section); });
         const auto [odd, even] = CellsOfAlignment(o.m_FooterPosition);
-        section.m_OddFooter[odd] = part;
-        section.m_EvenFooter[even] = part;
+        if (made[2])
+            section.m_OddFooter[odd] = part;
+        if (made[3])
+            section.m_EvenFooter[even] = part;
     }
     // Print date and page number: 1-5 footer, 6-10 header; centre, left,
     // right, inside, outside.
-    const auto place = [&section](int code, const QString& part, bool prependOnLeft) {
+    const auto place = [&section, &made](int code, const QString& part, bool prependOnLeft) {
         if (code <= 0 || code > 10)
             return;
         const bool header = code >= 6;
@@ -302,37 +373,43 @@ void CGenRepDoc::BuildHeaderParts(CRepSection& section)
             {kCentre, kCentre}, {kLeft, kLeft}, {kRight, kRight}, {kLeft, kRight}, {kRight, kLeft}};
         QStringList& odd = header ? section.m_OddHeader : section.m_OddFooter;
         QStringList& even = header ? section.m_EvenHeader : section.m_EvenFooter;
-        for (auto [cells, cell] : {std::pair{&odd, kCells[where].first}, std::pair{&even, kCells[where].second}}) {
+        const size_t first = header ? 0 : 2;
+        for (auto [cells, cell, making] : {std::tuple{&odd, kCells[where].first, made[first]},
+                 std::tuple{&even, kCells[where].second, made[first + 1]}}) {
+            if (!making)
+                continue;
             QString& text = (*cells)[cell];
             text = (prependOnLeft && cell == kLeft) ? part + text : text + part;
         }
     };
-    if (o.m_PrintDatePosition != 0) {
+    const auto placedInMade = [&made](int code) {
+        const size_t first = code >= 6 ? 0 : 2;
+        return code > 0 && code <= 10 && (made[first] || made[first + 1]);
+    };
+    if (o.m_PrintDatePosition != 0 && placedInMade(o.m_PrintDatePosition)) {
         QString date = QLocale().toString(LocalToday(), QLocale::ShortFormat);
         ApplyStyleCase(date, kStylePageNumber);
         place(o.m_PrintDatePosition, HeaderPart(kStylePageNumber, QStringLiteral("  ") + EscapeText(date), nullptr), false);
     }
-    if (o.m_PageNumberPosition != 0) {
-        QString format = o.m_FirstPageNumberText;
-        QString number;
-        if (!format.isEmpty()) {
-            format = SectionHeaderText(format, HeaderKeyOf(section), section.m_KeyNumber, kStylePageNumber);
-            number = PageNumberField(format);
-        } else {
-            number = QStringLiteral("\\chpgn");
-        }
-        place(o.m_PageNumberPosition, HeaderPart(kStylePageNumber, QStringLiteral("  ") + number, nullptr), true);
-    }
-    for (QStringList* parts : {&section.m_OddHeader, &section.m_EvenHeader, &section.m_OddFooter, &section.m_EvenFooter}) {
-        for (QString& part : *parts) {
-            if (const auto kept = m_headerPartTexts.constFind(part); kept != m_headerPartTexts.cend()) {
-                part = *kept;
+    if (o.m_PageNumberPosition != 0 && placedInMade(o.m_PageNumberPosition)) {
+        place(o.m_PageNumberPosition, partOf(kHeaderSourcePage, [&] {
+            QString format = o.m_FirstPageNumberText;
+            QString number;
+            if (!format.isEmpty()) {
+                format = SectionHeaderText(format, HeaderKeyOf(section), section.m_KeyNumber, kStylePageNumber);
+                number = PageNumberField(format);
             } else {
-                part.squeeze();
-                m_headerPartTexts.insert(part);
+                number = QStringLiteral("\\chpgn");
             }
-        }
-        *parts = *m_headerPartLists.insert(*parts);
+            return HeaderPart(kStylePageNumber, QStringLiteral("  ") + number, nullptr);
+        }), true);
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        if (!made[i])
+            continue;
+        *lists[i] = KeptHeaderList(std::move(*lists[i]));
+        if (same.listAlike[i])
+            same.lists[i] = *lists[i];
     }
     m_currentStyle = savedStyle;
     m_currentAlignment = savedAlignment;

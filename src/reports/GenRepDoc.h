@@ -746,7 +746,43 @@ private:
     // people share the parts that read alike (the page number, a footer
     // without a name).
     QSet<QString> m_headerPartTexts;
-    QSet<QStringList> m_headerPartLists;
+    // A list is found by its cells' kept texts: once each cell is the one
+    // kept text of its characters, the same texts are the same characters.
+    struct HeaderCellsKey {
+        std::array<const QChar*, 3> data{};
+        std::array<qsizetype, 3> size{};
+        bool operator==(const HeaderCellsKey&) const = default;
+    };
+    friend size_t qHash(const HeaderCellsKey& key, size_t seed) noexcept
+    {
+        return qHashMulti(seed, key.data[0], key.data[1], key.data[2], key.size[0], key.size[1], key.size[2]);
+    }
+    QHash<HeaderCellsKey, QStringList> m_headerPartLists;
+    QString KeptHeaderText(QString part);
+    QStringList KeptHeaderList(QStringList parts);
+    // What every section of a run shares in its headers and footers. A text
+    // that names neither the section's person nor its number makes the
+    // same part in every section, and a list of cells made of such parts
+    // alone (no print date: the day may turn during a run) is the same
+    // list: each is made and kept once a run. The sources are the odd
+    // header, the even header, the footer and the page number; the lists
+    // those of the section (odd and even header, odd and even footer).
+    enum { kHeaderSourceOdd, kHeaderSourceEven, kHeaderSourceFooter, kHeaderSourcePage, kHeaderSources };
+    struct SameHeaderParts {
+        bool planned = false;
+        std::array<bool, kHeaderSources> alike{};
+        std::array<std::optional<QString>, kHeaderSources> parts;
+        std::array<bool, 4> listAlike{};
+        std::array<std::optional<QStringList>, 4> lists;
+    };
+    SameHeaderParts m_sameHeaderParts;
+    void PlanSameHeaderParts();
+    // Whether a section's header text reads differently from section to
+    // section.
+    bool SectionHeaderTextVaries(const QString& text);
+    // The parts of a typed header text kept for the run.
+    struct HeaderTextBeforeKeyParts;
+    HeaderTextBeforeKeyParts& HeaderTextPartsOf(const QString& text);
     // A header text with the options' tokens filled in and escaped for the
     // format: the same for every section of a run, whoever it names. The
     // second form is the one for a section with nobody to name.

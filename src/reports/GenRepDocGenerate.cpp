@@ -458,6 +458,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     m_runRecords = RunRecordLists();
     // The options and the format are settled for the run from here on.
     m_headerTextsBeforeKey.clear();
+    m_sameHeaderParts = SameHeaderParts();
     int current = 0;
     for (const auto& source : o.m_Sections) {
         if (source->m_nFlags & kSectionExcluded)
@@ -498,6 +499,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         m_runSections.append(section);
     }
     m_headerTextsBeforeKey.clear();
+    m_sameHeaderParts = SameHeaderParts();
     if (m_runSections.isEmpty()) {
         ErrorBox(QStringLiteral("%s"), ResString(kStrAllSectionsExcluded));
         return 0;

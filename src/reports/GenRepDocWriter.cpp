@@ -238,7 +238,7 @@ QString CGenRepDoc::HeaderKeyName(bool hasKey, int keyIndividual) const
     return (hasKey && keyIndividual > 0 && m_nameSource) ? m_nameSource(keyIndividual) : QString();
 }
 
-QString CGenRepDoc::SectionHeaderText(const QString& text, int keyIndividual, int keyNumber, int style)
+CGenRepDoc::HeaderTextBeforeKeyParts& CGenRepDoc::HeaderTextPartsOf(const QString& text)
 {
     auto kept = m_headerTextsBeforeKey.find(text);
     if (kept == m_headerTextsBeforeKey.end()) {
@@ -247,7 +247,24 @@ QString CGenRepDoc::SectionHeaderText(const QString& text, int keyIndividual, in
         parts.hasKey = parts.typed.contains(QLatin1String("[KEY]"));
         kept = m_headerTextsBeforeKey.insert(text, parts);
     }
-    HeaderTextBeforeKeyParts& parts = *kept;
+    return *kept;
+}
+
+bool CGenRepDoc::SectionHeaderTextVaries(const QString& text)
+{
+    HeaderTextBeforeKeyParts& parts = HeaderTextPartsOf(text);
+    if (parts.hasKey)
+        return true;
+    // Without the person's name only the section's number can differ.
+    std::optional<QString>& before = parts.before[0];
+    if (!before)
+        before = HeaderTextBeforeKey(parts.typed, false);
+    return before->contains(QLatin1String("[KEYNUM]"));
+}
+
+QString CGenRepDoc::SectionHeaderText(const QString& text, int keyIndividual, int keyNumber, int style)
+{
+    HeaderTextBeforeKeyParts& parts = HeaderTextPartsOf(text);
     const QString keyName = HeaderKeyName(parts.hasKey, keyIndividual);
     const bool nobodyNamed = parts.hasKey && keyName.isEmpty();
     std::optional<QString>& before = parts.before[nobodyNamed ? 1 : 0];
@@ -294,7 +311,9 @@ QString CGenRepDoc::HeaderTextWithKey(QString text, bool hasKey, const QString& 
 {
     if (hasKey)
         text.replace(QLatin1String("[KEY]"), EscapeText(keyName));
-    if (keyNumber > 0)
+    // The number is written only where the text asks for it (every
+    // section's header comes through here).
+    if (keyNumber > 0 && text.contains(QLatin1String("[KEYNUM]")))
         text.replace(QLatin1String("[KEYNUM]"), QString::number(keyNumber));
     if (text.contains(QLatin1String("[TAMRIXVERSION]")))
         text.replace(QLatin1String("[TAMRIXVERSION]"), VersionText() + QStringLiteral(" U"));

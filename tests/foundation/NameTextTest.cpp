@@ -100,6 +100,20 @@ TEST(NameSlashes, EscapedSlashesSurviveASplitAtTheSurnameMarks)
     EXPECT_EQ(plain, QStringLiteral("Ann /Lee/"));
 }
 
+// A backslash before anything but a slash, and a "#" that starts no hidden
+// slash, are the name's own characters: they come back as they were.
+TEST(NameSlashes, OtherBackslashesAndHashesAreKept)
+{
+    const char* const names[] = {"Ann \\ Lee /Smith/", "No. #1 /Smith/ #TMRSLSH", "\\/", " #TMRSLSH3# "};
+    const char* const read[] = {"Ann \\ Lee /Smith/", "No. #1 /Smith/ #TMRSLSH", "/", "/"};
+    for (size_t i = 0; i < std::size(names); ++i) {
+        QString name = QString::fromLatin1(names[i]);
+        EscapeNameSlashes(name);
+        UnescapeNameSlashes(name);
+        EXPECT_EQ(name, QString::fromLatin1(read[i])) << names[i];
+    }
+}
+
 TEST(ExtractIdFromDisplayName, ReadsTheNumberAndLifeSpanBehindTheName)
 {
     struct Case

@@ -11,12 +11,16 @@
 
 #include "database/LineageStruct.h"
 #include "database/LookupCaches.h"
+#include "foundation/Calendars.h"
 #include "foundation/StringLoader.h"
 #include "layout/RichBox.h"
 #include "platform/db/DbDatabase.h"
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 #include "reportdefs/ReportTypes.h"
+
+#include <QDate>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +190,144 @@ TEST_F(HeaderNamedEntriesTest, EachSectionsHeaderNamesItsOwnPerson)
             }
         }
         EXPECT_EQ(checked, 4);
+    }
+}
+
+// The four lists of a section's header and footer cells, one line each.
+QString HeaderFooterParts(const CRepSection& section)
+{
+    return QStringList{section.m_OddHeader.join(u'|'), section.m_EvenHeader.join(u'|'),
+                       section.m_OddFooter.join(u'|'), section.m_EvenFooter.join(u'|')}
+        .join(u'\n');
+}
+
+// The run's parts of every section equal those its section gets in a run of
+// its own, whatever the texts name: the person (one without a name among
+// them, and one person's section twice), the person's number, or nobody;
+// in odd and even headers that differ, in the footer and in the page
+// number. Equal cells and equal lists are one text and one list.
+TEST_F(HeaderNamedEntriesTest, EverySectionsPartsEqualThoseOfItsSectionMadeAlone)
+{
+    struct Case {
+        const char* what;
+        const char* odd;
+        const char* even;
+        const char* footer;
+        const char* pageNumber;
+        int pagePosition; // 1-5 footer, 6-10 header
+        int datePosition;
+    };
+    const Case cases[] = {
+        {"the name in both headers", "[KEY]", "[KEY]", "Printed", "[PAGE] 1", 3, 0},
+        {"the name in the odd header only", "[TITLE] [OF] [KEY]", "Pages of everyone", "Printed", "[PAGE] 1", 8, 0},
+        {"the number without the name", "No. [KEYNUM]", "", "", "[PAGE] 1", 3, 0},
+        {"the name in the page number", "Everyone", "Everyone", "Printed", "[KEY] [PAGE] 1", 7, 0},
+        {"the number in the page number", "[KEY]", "[KEY]", "Printed", "[KEYNUM]-1", 2, 5},
+        {"nobody named", "Everyone", "All of them", "Printed [TAMRIXVERSION]", "", 4, 9},
+    };
+    SetFixedToday(QDate(2021, 3, 14));
+    const auto today = qScopeGuard([] { SetFixedToday(QDate()); });
+    const int nameless = people.at(2);
+    // Names without digits: a page number text's first digits are its
+    // number.
+    const auto nameSource = [nameless](int id) {
+        QString name = QStringLiteral("Name ");
+        for (const QChar digit : QString::number(id))
+            name += QChar(u'a' + digit.digitValue());
+        return id == nameless ? QString() : name;
+    };
+    for (const bool web : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (web ? " web" : " rtf"));
+            const auto options = [&](const QList<int>& members) {
+                auto made = Options(web, 1, true);
+                made->GetLineage().m_Members = members;
+                made->m_OddHeaderText = QString::fromLatin1(c.odd);
+                made->m_EvenHeaderText = QString::fromLatin1(c.even);
+                made->m_OddHeaderPosition = 1;
+                made->m_EvenHeaderPosition = 2;
+                made->m_FooterText = QString::fromLatin1(c.footer);
+                made->m_FirstPageNumberText = QString::fromLatin1(c.pageNumber);
+                made->m_PageNumberPosition = c.pagePosition;
+                made->m_PrintDatePosition = c.datePosition;
+                return made;
+            };
+            auto all = options(people.mid(0, 6));
+            ASSERT_TRUE(KeyPersonSections::PrepareSections(*all, doc, false));
+            // The first person's section again, last.
+            auto again = std::make_unique<CRepSection>();
+            const int id = again->m_nSectionId;
+            again->CopyFrom(*all->m_Sections.front());
+            again->m_nSectionId = id;
+            all->m_Sections.push_back(std::move(again));
+            CGenRepDoc report;
+            report.m_nameSource = nameSource;
+            ASSERT_EQ(report.Generate(std::move(all), nullptr), 1);
+            ASSERT_EQ(report.m_runSections.size(), 7);
+            const CRepSection& first = *report.m_runSections.front();
+            QSet<QString> seen;
+            for (const CRepSection* section : std::as_const(report.m_runSections)) {
+                auto alone = options({section->m_KeyId});
+                ASSERT_TRUE(KeyPersonSections::PrepareSections(*alone, doc, false));
+                ASSERT_EQ(alone->m_Sections.size(), 1u);
+                alone->m_Sections.front()->m_KeyNumber = section->m_KeyNumber;
+                CGenRepDoc single;
+                single.m_nameSource = nameSource;
+                ASSERT_EQ(single.Generate(std::move(alone), nullptr), 1);
+                const QString parts = HeaderFooterParts(*section);
+                EXPECT_EQ(parts.toStdString(), HeaderFooterParts(*single.m_runSections.front()).toStdString())
+                    << section->m_KeyId;
+                seen.insert(parts);
+                const QStringList* lists[] = {&section->m_OddHeader, &section->m_EvenHeader, &section->m_OddFooter,
+                    &section->m_EvenFooter};
+                const QStringList* firstLists[] = {&first.m_OddHeader, &first.m_EvenHeader, &first.m_OddFooter,
+                    &first.m_EvenFooter};
+                for (int i = 0; i < 4; ++i) {
+                    if (*lists[i] != *firstLists[i])
+                        continue;
+                    EXPECT_TRUE(lists[i]->isSharedWith(*firstLists[i])) << i;
+                    for (int cell = 0; cell < lists[i]->size(); ++cell) {
+                        if (!lists[i]->at(cell).isEmpty()) {
+                            EXPECT_TRUE(lists[i]->at(cell).isSharedWith(firstLists[i]->at(cell))) << i << cell;
+                        }
+                    }
+                }
+            }
+            // Texts that name the person or number tell the sections apart
+            // (the first person's two sections read alike).
+            const bool naming = QByteArray(c.what) != "nobody named";
+            EXPECT_EQ(seen.size(), naming ? 6 : 1);
+        }
+    }
+}
+
+// The print date is the day each section is made: a run that goes past
+// midnight dates the later sections' footers with the new day.
+TEST_F(HeaderNamedEntriesTest, APrintDateFollowsTheDayEachSectionIsMade)
+{
+    const QDate day(2021, 3, 14);
+    SetFixedToday(day);
+    const auto today = qScopeGuard([] { SetFixedToday(QDate()); });
+    auto options = Options(false, 1, true);
+    options->GetLineage().m_Members = people.mid(0, 4);
+    options->m_PrintDatePosition = 2;
+    ASSERT_TRUE(KeyPersonSections::PrepareSections(*options, doc, false));
+    CGenRepDoc report;
+    const int turn = people.at(2);
+    // The third person's header is made just after midnight.
+    report.m_nameSource = [turn, day](int id) {
+        if (id == turn)
+            SetFixedToday(day.addDays(1));
+        return QStringLiteral("Name %1").arg(id);
+    };
+    ASSERT_EQ(report.Generate(std::move(options), nullptr), 1);
+    ASSERT_EQ(report.m_runSections.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const QString footer = report.m_runSections.at(i)->m_OddFooter.join(u'|');
+        const QDate shown = i < 2 ? day : day.addDays(1);
+        EXPECT_TRUE(footer.contains(QLocale().toString(shown, QLocale::ShortFormat))) << i << footer.toStdString();
+        EXPECT_FALSE(footer.contains(QLocale().toString(i < 2 ? day.addDays(1) : day, QLocale::ShortFormat)))
+            << i << footer.toStdString();
     }
 }
 
