@@ -559,14 +559,19 @@ bool CRepRunRecords::MayHaveWitnessed(CRepRunRecords* records, int personId)
 
 bool CRepRunRecords::MayHaveNotes(CRepRunRecords* records, const QString& refType, int recordId)
 {
+    if (!records)
+        return true;
+    // Asked for every record told: once read, the answer is one lookup.
+    IdsReadOnce& noted = records->m_notedRecords[refType];
+    if (noted.read)
+        return noted.ids.contains(recordId);
     // The same comparisons as the note's own query, so that a record counts
     // as noted exactly when that query could find a row of it.
-    if (records
-        && records->m_notedRecords[refType].Ready(*records, QStringLiteral("Notes"),
-               QStringLiteral("SELECT DISTINCT [Ref] FROM [Notes] WHERE [Ref Type] = ? AND "
-                              "([Note Type] = ? OR [Note Type] = ?)"),
-               {refType, QStringLiteral("G"), QStringLiteral("R")}))
-        return records->m_notedRecords[refType].ids.contains(recordId);
+    if (noted.Ready(*records, QStringLiteral("Notes"),
+                    QStringLiteral("SELECT DISTINCT [Ref] FROM [Notes] WHERE [Ref Type] = ? AND "
+                                   "([Note Type] = ? OR [Note Type] = ?)"),
+                    {refType, QStringLiteral("G"), QStringLiteral("R")}))
+        return noted.ids.contains(recordId);
     return true;
 }
 
