@@ -474,21 +474,12 @@ bool CRepRunRecords::ChildParentLinks(CRepRunRecords* records, int child, QList<
 QList<CRepRunRecords::PartnerFamily> CRepRunRecords::PersonFamilies(CRepRunRecords* records, DbDatabase& db,
                                                                       int person)
 {
+    // A question about a couple's family counts too: both are answered from
+    // the one reading of the families.
     if (records && !records->m_allPersonFamiliesRead
-        && records->ReadingAllPays(++records->m_personFamilyQueries, QStringLiteral("Families"))) {
-        // In ID order, each family under each of its partners (once when
-        // both are the same person), as the person's query gives them.
-        for (const QVariantList& row :
-             records->m_db.Query(QStringLiteral("SELECT [ID], [Father], [Mother], [Flags] FROM [Families] ORDER BY [ID]"))) {
-            const PartnerFamily family{row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(),
-                                       row.value(3).toInt()};
-            if (!row.value(1).isNull())
-                records->m_personFamilies[family.father].append(family);
-            if (!row.value(2).isNull() && (row.value(1).isNull() || family.mother != family.father))
-                records->m_personFamilies[family.mother].append(family);
-        }
-        records->m_allPersonFamiliesRead = true;
-    }
+        && records->ReadingAllPays(++records->m_personFamilyQueries + records->m_coupleFamilyQueries,
+                                   QStringLiteral("Families")))
+        records->ReadAllFamilies();
     if (records && records->m_allPersonFamiliesRead)
         return records->m_personFamilies.value(person);
     QList<PartnerFamily> families;
@@ -614,8 +605,9 @@ int CRepRunRecords::CoupleFamily(CRepRunRecords* records, DbDatabase& db, int pe
     const quint64 key = (quint64(quint32(std::min(person, spouse))) << 32) | quint32(std::max(person, spouse));
     if (records) {
         if (!records->m_allCoupleFamiliesRead
-            && records->ReadingAllPays(++records->m_coupleFamilyQueries, QStringLiteral("Families")))
-            records->ReadAllCoupleFamilies();
+            && records->ReadingAllPays(++records->m_coupleFamilyQueries + records->m_personFamilyQueries,
+                                       QStringLiteral("Families")))
+            records->ReadAllFamilies();
         const auto found = records->m_coupleFamilies.constFind(key);
         if (found != records->m_coupleFamilies.cend()) {
             if (flags && found->first != 0)
@@ -638,21 +630,32 @@ int CRepRunRecords::CoupleFamily(CRepRunRecords* records, DbDatabase& db, int pe
     return family.first;
 }
 
-void CRepRunRecords::ReadAllCoupleFamilies()
+void CRepRunRecords::ReadAllFamilies()
 {
     // In ID order, so that the first family of a couple kept is its lowest,
-    // the one the couple's own query gives.
+    // the one the couple's own query gives, and each person's families come
+    // as the person's query gives them.
     for (const QVariantList& row :
          m_db.Query(QStringLiteral("SELECT [ID], [Father], [Mother], [Flags] FROM [Families] ORDER BY [ID]"))) {
-        if (row.value(1).isNull() || row.value(2).isNull())
+        const bool noFather = row.value(1).isNull();
+        const bool noMother = row.value(2).isNull();
+        const PartnerFamily family{row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(),
+                                   row.value(3).toInt()};
+        // Each family under each of its partners (once when both are the
+        // same person).
+        if (!noFather)
+            m_personFamilies[family.father].append(family);
+        if (!noMother && (noFather || family.mother != family.father))
+            m_personFamilies[family.mother].append(family);
+        if (noFather || noMother)
             continue;
-        const int father = row.value(1).toInt();
-        const int mother = row.value(2).toInt();
-        const quint64 key = (quint64(quint32(std::min(father, mother))) << 32) | quint32(std::max(father, mother));
+        const quint64 key = (quint64(quint32(std::min(family.father, family.mother))) << 32)
+            | quint32(std::max(family.father, family.mother));
         if (!m_coupleFamilies.contains(key))
-            m_coupleFamilies.insert(key, {row.value(0).toInt(), row.value(3).toInt()});
+            m_coupleFamilies.insert(key, {family.id, family.flags});
     }
     m_allCoupleFamiliesRead = true;
+    m_allPersonFamiliesRead = true;
 }
 
 int CRepRunRecords::CoupleEventCount(int person, int spouse, const QStringList& tags) const

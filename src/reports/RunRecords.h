@@ -302,13 +302,12 @@ private:
         // True when the counts are read (reading them now if asked often).
         bool Ready(CRepRunRecords& records, const QString& table, const QString& sql);
     };
-    // Every couple's family read in one pass once a run asked about many
-    // couples: a couple not among them has none.
+    // Every couple's family and every person's families as a partner, read
+    // in one pass once a run asked about many couples and persons together:
+    // a couple not among them has none.
     int m_coupleFamilyQueries = 0;
     bool m_allCoupleFamiliesRead = false;
-    void ReadAllCoupleFamilies();
-    // Every person's families as a partner, read in one pass once a run
-    // asked about many persons.
+    void ReadAllFamilies();
     int m_personFamilyQueries = 0;
     bool m_allPersonFamiliesRead = false;
     QHash<int, QList<PartnerFamily>> m_personFamilies;

@@ -1126,6 +1126,54 @@ TEST_F(RunRecordsTest, ShortAndPrimaryNamesComeFromThePrimaryNameRow)
 
 namespace {
 
+// Questions about couples and about a person's families count together:
+// once the run asked enough of both, it reads the families once and answers
+// both from that reading, as the queries did then (a family added
+// afterwards is the next run's).
+TEST_F(RunRecordsTest, CoupleAndPartnerFamilyQuestionsAreAnsweredFromOneReading)
+{
+    const auto asRows = [](const QList<CRepRunRecords::PartnerFamily>& list) {
+        QList<QVariantList> rows;
+        for (const CRepRunRecords::PartnerFamily& family : list)
+            rows.append({family.id, family.father, family.mother, family.flags});
+        return rows;
+    };
+    for (const bool couplesLast : {false, true}) {
+        SCOPED_TRACE(couplesLast ? "a couple asked last" : "a person asked last");
+        int flagsBefore = -7;
+        const int coupleBefore = CRepRunRecords::CoupleFamily(nullptr, *db, kRunThomas, kRunWilliam, &flagsBefore);
+        const QList<QVariantList> thomasBefore = asRows(CRepRunRecords::PersonFamilies(nullptr, *db, kRunThomas));
+        const QList<QVariantList> williamBefore = asRows(CRepRunRecords::PersonFamilies(nullptr, *db, kRunWilliam));
+        ASSERT_FALSE(thomasBefore.isEmpty());
+        CRepRunRecords records(*db);
+        // Half the questions of each kind, about strangers.
+        for (int stranger = 0; stranger < CRepRunRecords::kAsksBeforeReadingAll / 2; ++stranger) {
+            if (couplesLast) {
+                EXPECT_TRUE(CRepRunRecords::PersonFamilies(&records, *db, 90000 + stranger).isEmpty());
+            }
+            EXPECT_EQ(CRepRunRecords::CoupleFamily(&records, *db, 90000 + stranger, 99999, nullptr), 0);
+            if (!couplesLast) {
+                EXPECT_TRUE(CRepRunRecords::PersonFamilies(&records, *db, 90000 + stranger).isEmpty());
+            }
+        }
+        // Families of the two added now: a couple's (a lower one of the
+        // same couple may stand already) and one with a partner missing.
+        db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, ?, 9)"),
+                    {kRunWilliam, kRunThomas});
+        db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (NULL, ?, 3)"),
+                    {kRunThomas});
+        int flags = -7;
+        EXPECT_EQ(CRepRunRecords::CoupleFamily(&records, *db, kRunThomas, kRunWilliam, &flags), coupleBefore);
+        EXPECT_EQ(flags, flagsBefore);
+        EXPECT_EQ(asRows(CRepRunRecords::PersonFamilies(&records, *db, kRunThomas)), thomasBefore);
+        EXPECT_EQ(asRows(CRepRunRecords::PersonFamilies(&records, *db, kRunWilliam)), williamBefore);
+        // The next run reads them.
+        CRepRunRecords next(*db);
+        EXPECT_EQ(CRepRunRecords::PersonFamilies(&next, *db, kRunThomas).size(), thomasBefore.size() + 2);
+        EXPECT_NE(CRepRunRecords::CoupleFamily(&next, *db, kRunThomas, kRunWilliam, nullptr), 0);
+    }
+}
+
 TEST_F(RunRecordsTest, PersonsFamiliesAndBirthDatesFromTheRunAsTheQueries)
 {
     // Families with a partner missing, one with the same person as both
