@@ -373,6 +373,57 @@ void CRepRunRecords::DropEventRows(const QList<qint32>& ids)
     }
 }
 
+void CRepRunRecords::HoldRowsForLaterSpouses(int person, const QList<qint32>& ids, const QList<int>& spouses)
+{
+    // Only an order being told says who comes later, and only rows within
+    // the bound are held: a run keeps no more rows than without holding.
+    if (m_peopleReadAhead <= 0 || spouses.isEmpty() || m_eventRows.size() >= m_eventRowsKept)
+        return;
+    const auto toldLater = [this, person](int spouse) {
+        if (spouse <= 0 || spouse == person)
+            return false;
+        const auto places = m_tellingPlaces.constFind(spouse);
+        return places != m_tellingPlaces.cend() && !places->isEmpty() && places->constLast() >= m_toldUpTo;
+    };
+    if (std::none_of(spouses.cbegin(), spouses.cend(), toldLater))
+        return;
+    // The tags as the marriage asks for them; a row of a tag written
+    // otherwise is sought, as without holding.
+    QList<qint32> held;
+    for (const qint32 id : ids) {
+        const CEventsSet::EventParties* parties = EventParties(id);
+        if (parties
+            && (parties->tag == QLatin1String("BIRT") || parties->tag == QLatin1String("DEAT")
+                || parties->tag == QLatin1String("BURI"))
+            && m_eventRows.contains(id))
+            held.append(id);
+    }
+    if (held.isEmpty())
+        return;
+    for (const int spouse : spouses) {
+        if (!toldLater(spouse))
+            continue;
+        QList<qint32>& forSpouse = m_rowsHeldFor[spouse];
+        for (const qint32 id : held) {
+            // A row no user counted goes at the person's own letting go:
+            // that counts as one.
+            int& users = m_eventRowUsers[id];
+            users = std::max(users, 1) + 1;
+            forSpouse.append(id);
+        }
+    }
+}
+
+void CRepRunRecords::LetGoOfRowsHeldFor(int spouse)
+{
+    const auto found = m_rowsHeldFor.find(spouse);
+    if (found == m_rowsHeldFor.end())
+        return;
+    const QList<qint32> ids = std::move(found.value());
+    m_rowsHeldFor.erase(found);
+    DropEventRows(ids);
+}
+
 const QList<qint32>* CRepRunRecords::PersonEventIds(int person) const
 {
     const auto found = m_personEvents.constFind(person);
