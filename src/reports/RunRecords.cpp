@@ -373,6 +373,57 @@ void CRepRunRecords::DropEventRows(const QList<qint32>& ids)
     }
 }
 
+void CRepRunRecords::HoldRowsForLaterSpouses(int person, const QList<qint32>& ids, const QList<int>& spouses)
+{
+    // Only an order being told says who comes later, and only rows within
+    // the bound are held: a run keeps no more rows than without holding.
+    if (m_peopleReadAhead <= 0 || spouses.isEmpty() || m_eventRows.size() >= m_eventRowsKept)
+        return;
+    const auto toldLater = [this, person](int spouse) {
+        if (spouse <= 0 || spouse == person)
+            return false;
+        const auto places = m_tellingPlaces.constFind(spouse);
+        return places != m_tellingPlaces.cend() && !places->isEmpty() && places->constLast() >= m_toldUpTo;
+    };
+    if (std::none_of(spouses.cbegin(), spouses.cend(), toldLater))
+        return;
+    // The tags as the marriage asks for them; a row of a tag written
+    // otherwise is sought, as without holding.
+    QList<qint32> held;
+    for (const qint32 id : ids) {
+        const CEventsSet::EventParties* parties = EventParties(id);
+        if (parties
+            && (parties->tag == QLatin1String("BIRT") || parties->tag == QLatin1String("DEAT")
+                || parties->tag == QLatin1String("BURI"))
+            && m_eventRows.contains(id))
+            held.append(id);
+    }
+    if (held.isEmpty())
+        return;
+    for (const int spouse : spouses) {
+        if (!toldLater(spouse))
+            continue;
+        QList<qint32>& forSpouse = m_rowsHeldFor[spouse];
+        for (const qint32 id : held) {
+            // A row no user counted goes at the person's own letting go:
+            // that counts as one.
+            int& users = m_eventRowUsers[id];
+            users = std::max(users, 1) + 1;
+            forSpouse.append(id);
+        }
+    }
+}
+
+void CRepRunRecords::LetGoOfRowsHeldFor(int spouse)
+{
+    const auto found = m_rowsHeldFor.find(spouse);
+    if (found == m_rowsHeldFor.end())
+        return;
+    const QList<qint32> ids = std::move(found.value());
+    m_rowsHeldFor.erase(found);
+    DropEventRows(ids);
+}
+
 const QList<qint32>* CRepRunRecords::PersonEventIds(int person) const
 {
     const auto found = m_personEvents.constFind(person);
@@ -474,21 +525,12 @@ bool CRepRunRecords::ChildParentLinks(CRepRunRecords* records, int child, QList<
 QList<CRepRunRecords::PartnerFamily> CRepRunRecords::PersonFamilies(CRepRunRecords* records, DbDatabase& db,
                                                                       int person)
 {
+    // A question about a couple's family counts too: both are answered from
+    // the one reading of the families.
     if (records && !records->m_allPersonFamiliesRead
-        && records->ReadingAllPays(++records->m_personFamilyQueries, QStringLiteral("Families"))) {
-        // In ID order, each family under each of its partners (once when
-        // both are the same person), as the person's query gives them.
-        for (const QVariantList& row :
-             records->m_db.Query(QStringLiteral("SELECT [ID], [Father], [Mother], [Flags] FROM [Families] ORDER BY [ID]"))) {
-            const PartnerFamily family{row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(),
-                                       row.value(3).toInt()};
-            if (!row.value(1).isNull())
-                records->m_personFamilies[family.father].append(family);
-            if (!row.value(2).isNull() && (row.value(1).isNull() || family.mother != family.father))
-                records->m_personFamilies[family.mother].append(family);
-        }
-        records->m_allPersonFamiliesRead = true;
-    }
+        && records->ReadingAllPays(++records->m_personFamilyQueries + records->m_coupleFamilyQueries,
+                                   QStringLiteral("Families")))
+        records->ReadAllFamilies();
     if (records && records->m_allPersonFamiliesRead)
         return records->m_personFamilies.value(person);
     QList<PartnerFamily> families;
@@ -559,14 +601,19 @@ bool CRepRunRecords::MayHaveWitnessed(CRepRunRecords* records, int personId)
 
 bool CRepRunRecords::MayHaveNotes(CRepRunRecords* records, const QString& refType, int recordId)
 {
+    if (!records)
+        return true;
+    // Asked for every record told: once read, the answer is one lookup.
+    IdsReadOnce& noted = records->m_notedRecords[refType];
+    if (noted.read)
+        return noted.ids.contains(recordId);
     // The same comparisons as the note's own query, so that a record counts
     // as noted exactly when that query could find a row of it.
-    if (records
-        && records->m_notedRecords[refType].Ready(*records, QStringLiteral("Notes"),
-               QStringLiteral("SELECT DISTINCT [Ref] FROM [Notes] WHERE [Ref Type] = ? AND "
-                              "([Note Type] = ? OR [Note Type] = ?)"),
-               {refType, QStringLiteral("G"), QStringLiteral("R")}))
-        return records->m_notedRecords[refType].ids.contains(recordId);
+    if (noted.Ready(*records, QStringLiteral("Notes"),
+                    QStringLiteral("SELECT DISTINCT [Ref] FROM [Notes] WHERE [Ref Type] = ? AND "
+                                   "([Note Type] = ? OR [Note Type] = ?)"),
+                    {refType, QStringLiteral("G"), QStringLiteral("R")}))
+        return noted.ids.contains(recordId);
     return true;
 }
 
@@ -609,8 +656,9 @@ int CRepRunRecords::CoupleFamily(CRepRunRecords* records, DbDatabase& db, int pe
     const quint64 key = (quint64(quint32(std::min(person, spouse))) << 32) | quint32(std::max(person, spouse));
     if (records) {
         if (!records->m_allCoupleFamiliesRead
-            && records->ReadingAllPays(++records->m_coupleFamilyQueries, QStringLiteral("Families")))
-            records->ReadAllCoupleFamilies();
+            && records->ReadingAllPays(++records->m_coupleFamilyQueries + records->m_personFamilyQueries,
+                                       QStringLiteral("Families")))
+            records->ReadAllFamilies();
         const auto found = records->m_coupleFamilies.constFind(key);
         if (found != records->m_coupleFamilies.cend()) {
             if (flags && found->first != 0)
@@ -633,21 +681,32 @@ int CRepRunRecords::CoupleFamily(CRepRunRecords* records, DbDatabase& db, int pe
     return family.first;
 }
 
-void CRepRunRecords::ReadAllCoupleFamilies()
+void CRepRunRecords::ReadAllFamilies()
 {
     // In ID order, so that the first family of a couple kept is its lowest,
-    // the one the couple's own query gives.
+    // the one the couple's own query gives, and each person's families come
+    // as the person's query gives them.
     for (const QVariantList& row :
          m_db.Query(QStringLiteral("SELECT [ID], [Father], [Mother], [Flags] FROM [Families] ORDER BY [ID]"))) {
-        if (row.value(1).isNull() || row.value(2).isNull())
+        const bool noFather = row.value(1).isNull();
+        const bool noMother = row.value(2).isNull();
+        const PartnerFamily family{row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(),
+                                   row.value(3).toInt()};
+        // Each family under each of its partners (once when both are the
+        // same person).
+        if (!noFather)
+            m_personFamilies[family.father].append(family);
+        if (!noMother && (noFather || family.mother != family.father))
+            m_personFamilies[family.mother].append(family);
+        if (noFather || noMother)
             continue;
-        const int father = row.value(1).toInt();
-        const int mother = row.value(2).toInt();
-        const quint64 key = (quint64(quint32(std::min(father, mother))) << 32) | quint32(std::max(father, mother));
+        const quint64 key = (quint64(quint32(std::min(family.father, family.mother))) << 32)
+            | quint32(std::max(family.father, family.mother));
         if (!m_coupleFamilies.contains(key))
-            m_coupleFamilies.insert(key, {row.value(0).toInt(), row.value(3).toInt()});
+            m_coupleFamilies.insert(key, {family.id, family.flags});
     }
     m_allCoupleFamiliesRead = true;
+    m_allPersonFamiliesRead = true;
 }
 
 int CRepRunRecords::CoupleEventCount(int person, int spouse, const QStringList& tags) const

@@ -183,6 +183,14 @@ public:
     void DropEventRows(const QList<qint32>& ids);
     // The event's, when its person's events were read this run; else null.
     const CEventsSet::EventParties* EventParties(int eventId) const;
+    // Keeps the kept rows of the person's births, deaths and burials past
+    // the person's turn for each of the spouses the run tells later (while
+    // the rows kept stay within their bound), until LetGoOfRowsHeldFor that
+    // spouse: the spouse's marriages tell them, and would seek each again.
+    // Call before the person's rows are let go.
+    void HoldRowsForLaterSpouses(int person, const QList<qint32>& ids, const QList<int>& spouses);
+    // Lets go the rows held for the spouse, once the spouse is told.
+    void LetGoOfRowsHeldFor(int spouse);
 
     // The people the run tells, in the order it tells them (a person may
     // come twice): their events are read a batch of people at a time, ahead
@@ -252,6 +260,9 @@ private:
     // How many persons read each kept row, and the persons counted.
     QHash<int, int> m_eventRowUsers;
     QSet<int> m_rowHolders;
+    // The rows held for each spouse told later, each counted among its
+    // row's users once per holding.
+    QHash<int, QList<qint32>> m_rowsHeldFor;
     QHash<quint64, std::pair<int, int>> m_coupleFamilies;
     std::vector<std::unique_ptr<CEventsSet>> m_freeCopies;
     // By language; a map, so that a language's names stay where they are.
@@ -302,13 +313,12 @@ private:
         // True when the counts are read (reading them now if asked often).
         bool Ready(CRepRunRecords& records, const QString& table, const QString& sql);
     };
-    // Every couple's family read in one pass once a run asked about many
-    // couples: a couple not among them has none.
+    // Every couple's family and every person's families as a partner, read
+    // in one pass once a run asked about many couples and persons together:
+    // a couple not among them has none.
     int m_coupleFamilyQueries = 0;
     bool m_allCoupleFamiliesRead = false;
-    void ReadAllCoupleFamilies();
-    // Every person's families as a partner, read in one pass once a run
-    // asked about many persons.
+    void ReadAllFamilies();
     int m_personFamilyQueries = 0;
     bool m_allPersonFamiliesRead = false;
     QHash<int, QList<PartnerFamily>> m_personFamilies;

@@ -160,11 +160,21 @@ bool CPersonEventsWriter::Write(DbDatabase& db, CRepIndividual* entry, int indiv
             if (!told && writeOwn && event && writeOwn(*event))
                 result = true;
         }
-        if (runRecords)
+        if (runRecords) {
+            QList<int> spouses;
+            for (const CRepSpouseLink& link : entry->spouses) {
+                if (link.spouse)
+                    spouses.append(link.spouse->id);
+            }
+            runRecords->HoldRowsForLaterSpouses(individualId, ids, spouses);
             runRecords->DropEventRows(ids);
+        }
         if (!pedigreeChart && closeSentence)
             closeSentence();
     }
+    // The person's marriages are told: what was held for them goes.
+    if (runRecords)
+        runRecords->LetGoOfRowsHeldFor(individualId);
     if (WriteWitnessedUpTo(0, true))
         result = true;
     if (WriteFormTags())

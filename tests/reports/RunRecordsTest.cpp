@@ -1126,6 +1126,54 @@ TEST_F(RunRecordsTest, ShortAndPrimaryNamesComeFromThePrimaryNameRow)
 
 namespace {
 
+// Questions about couples and about a person's families count together:
+// once the run asked enough of both, it reads the families once and answers
+// both from that reading, as the queries did then (a family added
+// afterwards is the next run's).
+TEST_F(RunRecordsTest, CoupleAndPartnerFamilyQuestionsAreAnsweredFromOneReading)
+{
+    const auto asRows = [](const QList<CRepRunRecords::PartnerFamily>& list) {
+        QList<QVariantList> rows;
+        for (const CRepRunRecords::PartnerFamily& family : list)
+            rows.append({family.id, family.father, family.mother, family.flags});
+        return rows;
+    };
+    for (const bool couplesLast : {false, true}) {
+        SCOPED_TRACE(couplesLast ? "a couple asked last" : "a person asked last");
+        int flagsBefore = -7;
+        const int coupleBefore = CRepRunRecords::CoupleFamily(nullptr, *db, kRunThomas, kRunWilliam, &flagsBefore);
+        const QList<QVariantList> thomasBefore = asRows(CRepRunRecords::PersonFamilies(nullptr, *db, kRunThomas));
+        const QList<QVariantList> williamBefore = asRows(CRepRunRecords::PersonFamilies(nullptr, *db, kRunWilliam));
+        ASSERT_FALSE(thomasBefore.isEmpty());
+        CRepRunRecords records(*db);
+        // Half the questions of each kind, about strangers.
+        for (int stranger = 0; stranger < CRepRunRecords::kAsksBeforeReadingAll / 2; ++stranger) {
+            if (couplesLast) {
+                EXPECT_TRUE(CRepRunRecords::PersonFamilies(&records, *db, 90000 + stranger).isEmpty());
+            }
+            EXPECT_EQ(CRepRunRecords::CoupleFamily(&records, *db, 90000 + stranger, 99999, nullptr), 0);
+            if (!couplesLast) {
+                EXPECT_TRUE(CRepRunRecords::PersonFamilies(&records, *db, 90000 + stranger).isEmpty());
+            }
+        }
+        // Families of the two added now: a couple's (a lower one of the
+        // same couple may stand already) and one with a partner missing.
+        db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, ?, 9)"),
+                    {kRunWilliam, kRunThomas});
+        db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (NULL, ?, 3)"),
+                    {kRunThomas});
+        int flags = -7;
+        EXPECT_EQ(CRepRunRecords::CoupleFamily(&records, *db, kRunThomas, kRunWilliam, &flags), coupleBefore);
+        EXPECT_EQ(flags, flagsBefore);
+        EXPECT_EQ(asRows(CRepRunRecords::PersonFamilies(&records, *db, kRunThomas)), thomasBefore);
+        EXPECT_EQ(asRows(CRepRunRecords::PersonFamilies(&records, *db, kRunWilliam)), williamBefore);
+        // The next run reads them.
+        CRepRunRecords next(*db);
+        EXPECT_EQ(CRepRunRecords::PersonFamilies(&next, *db, kRunThomas).size(), thomasBefore.size() + 2);
+        EXPECT_NE(CRepRunRecords::CoupleFamily(&next, *db, kRunThomas, kRunWilliam, nullptr), 0);
+    }
+}
+
 TEST_F(RunRecordsTest, PersonsFamiliesAndBirthDatesFromTheRunAsTheQueries)
 {
     // Families with a partner missing, one with the same person as both
@@ -1333,6 +1381,100 @@ TEST_F(RunRecordsTest, ARowOfTwoPersonsIsKeptUntilBothWereTold)
     for (const qint32 id : thomas.eventIds + spouse.eventIds)
         EXPECT_EQ(records.EventRow(id), nullptr) << id;
     EXPECT_NE(records.EventParties(marriage), nullptr);
+}
+
+// A person told before a spouse: the rows of the person's birth, death and
+// burial outlast the person's turn until the spouse's marriages have told
+// them; nothing else of the person's is kept, and nothing is held for a
+// spouse told before, one not in the order, nor beyond the rows kept.
+TEST_F(RunRecordsTest, ABirthDeathAndBurialAreHeldForASpouseToldLaterUntilTheSpouseIsTold)
+{
+    const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
+                                                       "[Primary] = ?"),
+                                        {kRunThomas}).toInt();
+    ASSERT_GT(marriage, 0);
+    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
+    ASSERT_GT(wife, 0);
+    const int hisRows = int(OpenedEventIds(kRunThomas).size());
+    struct Case
+    {
+        const char* name;
+        QList<int> order;
+        qsizetype readAhead;
+        qsizetype rowsKept; // 0: as a run keeps them
+        bool held;
+    };
+    const Case cases[] = {
+        {"wife told later", {kRunThomas, wife}, 256, 0, true},
+        {"wife told later and again before", {wife, kRunThomas, wife}, 256, 0, true},
+        {"wife told before", {wife, kRunThomas}, 256, 0, false},
+        {"wife not in the order", {kRunThomas}, 256, 0, false},
+        {"no order read ahead", {kRunThomas, wife}, 0, 0, false},
+        {"his rows fill the rows kept", {kRunThomas, wife}, 256, hisRows, false},
+        {"room for more", {kRunThomas, wife}, 256, hisRows + 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype aheadBefore = CRepRunRecords::SetPeopleReadAheadForTests(c.readAhead);
+        const qsizetype keptBefore = c.rowsKept ? CRepRunRecords::SetEventRowsKeptForTests(c.rowsKept) : 0;
+        CRepEntryContext context;
+        context.database = db;
+        context.runRecords = std::make_shared<CRepRunRecords>(*db, c.rowsKept != 0);
+        CRepRunRecords::SetPeopleReadAheadForTests(aheadBefore);
+        if (c.rowsKept)
+            CRepRunRecords::SetEventRowsKeptForTests(keptBefore);
+        CRepRunRecords& records = *context.runRecords;
+        records.TellInOrder(c.order);
+        for (const int person : c.order) {
+            records.ReadAheadOf(person);
+            if (person == kRunThomas)
+                break;
+        }
+        CRepIndividual thomas(&context, CRepIndividual::kRoleMain);
+        thomas.id = kRunThomas;
+        CEventsSet set(db);
+        ASSERT_GT(thomas.LoadRelatedIds(&set, 1, 0), 0);
+        QList<qint32> told, other;
+        for (const qint32 id : thomas.eventIds) {
+            const CEventsSet::EventParties* parties = records.EventParties(id);
+            ASSERT_NE(parties, nullptr);
+            ASSERT_NE(records.EventRow(id), nullptr) << id;
+            const bool kept = parties->tag == QLatin1String("BIRT") || parties->tag == QLatin1String("DEAT")
+                || parties->tag == QLatin1String("BURI");
+            (kept ? told : other).append(id);
+        }
+        ASSERT_FALSE(told.isEmpty());
+        ASSERT_FALSE(other.isEmpty());
+
+        records.HoldRowsForLaterSpouses(kRunThomas, thomas.eventIds, {kRunThomas, 0, 99999, wife});
+        records.DropEventRows(thomas.eventIds);
+        for (const qint32 id : other)
+            EXPECT_EQ(records.EventRow(id), nullptr) << id;
+        for (const qint32 id : told) {
+            const CEventsSet::RowCopy* row = records.EventRow(id);
+            EXPECT_EQ(row != nullptr, c.held) << id;
+            if (!row)
+                continue;
+            // The row held is the row a seek reads.
+            CEventsSet copy(db), sought(db);
+            sought.Open();
+            copy.LoadRowCopy(*row);
+            ASSERT_TRUE(sought.FindByID(id));
+            EXPECT_EQ(copy.m_ID, id);
+            EXPECT_EQ(copy.m_Tag, sought.m_Tag);
+            EXPECT_EQ(copy.m_Date, sought.m_Date);
+            EXPECT_EQ(copy.m_Place, sought.m_Place);
+        }
+        // Someone else told lets nothing go; the wife told does.
+        records.LetGoOfRowsHeldFor(99999);
+        records.LetGoOfRowsHeldFor(kRunThomas);
+        for (const qint32 id : told)
+            EXPECT_EQ(records.EventRow(id) != nullptr, c.held) << id;
+        records.LetGoOfRowsHeldFor(wife);
+        for (const qint32 id : thomas.eventIds)
+            EXPECT_EQ(records.EventRow(id), nullptr) << id;
+        EXPECT_NE(records.EventParties(told.first()), nullptr);
+    }
 }
 
 // Beyond the bound of rows kept a further person's rows are not kept (a

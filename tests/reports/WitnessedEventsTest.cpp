@@ -10,6 +10,7 @@
 #include "model/EventTagsSet.h"
 #include "model/EventsSet.h"
 #include "reports/NarrativePersonRefs.h"
+#include "reports/RunRecords.h"
 #include "model/FamilyDbFixture.h"
 #include "model/PersonRows.h"
 
@@ -233,4 +234,46 @@ TEST_F(WitnessedEventsTest, EventOfAnUndefinedTagIsReportedAndLeftOut)
     ASSERT_EQ(messages().Messages().size(), 1);
     EXPECT_TRUE(messages().LastText().contains(QStringLiteral("\"XYZZ\" (number %1)").arg(odd)))
         << messages().LastText().toStdString();
+}
+
+// In a run telling a couple in order, the husband's birth outlasts his turn
+// while his wife's events are told (her marriage tells it), and goes when
+// her turn is over; his other events go with his turn.
+TEST_F(WitnessedEventsTest, ABirthIsKeptForTheSpouseToldLaterWhileHerEventsAreTold)
+{
+    const int john = Person("John /Ward/");
+    const int mary = Person("Mary /Fenn/");
+    const int birth = Event("BIRT", john, 1800);
+    const int trade = Event("OCCU", john, 1820);
+    const int marriage = Event("MARR", john, 1825, 0, mary);
+    RepEntryWorld world;
+    world.context.database = db;
+    world.context.runRecords = std::make_shared<CRepRunRecords>(*db);
+    CRepRunRecords& records = *world.context.runRecords;
+    records.TellInOrder({john, mary});
+    CRepIndividual husband(&world.context, 1), wife(&world.context, 1);
+    husband.id = john;
+    wife.id = mary;
+    husband.spouses.append(CRepSpouseLink{&wife, 0, 0});
+    wife.spouses.append(CRepSpouseLink{&husband, 0, 0});
+    // Whether his birth's row was kept as each event was told.
+    QStringList kept;
+    const auto tell = [&](CRepIndividual& entry) {
+        records.ReadAheadOf(entry.id);
+        CPersonEventsWriter writer;
+        writer.eventBits = 0xFFFF;
+        writer.writeOwn = [&](CEventsSet& event) {
+            kept << event.m_Tag + (records.EventRow(birth) ? QStringLiteral("+") : QStringLiteral("-"));
+            return true;
+        };
+        writer.Write(*db, &entry, entry.id, 1, 0);
+    };
+    tell(husband);
+    EXPECT_NE(records.EventRow(birth), nullptr);
+    EXPECT_EQ(records.EventRow(trade), nullptr);
+    tell(wife);
+    EXPECT_EQ(kept, (QStringList{"BIRT+", "OCCU+", "MARR+", "MARR+"}));
+    EXPECT_EQ(records.EventRow(birth), nullptr);
+    EXPECT_EQ(records.EventRow(marriage), nullptr);
+    EXPECT_NE(records.EventParties(birth), nullptr);
 }
