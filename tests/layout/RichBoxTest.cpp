@@ -190,6 +190,16 @@ TEST(RichBoxTest, FootnoteMarksAreFoundAmongPlainText)
         {"escaped then real", QStringLiteral("x\\\\chftn y{\\super\\chftn}{\\footnote n} z"),
             QStringLiteral("x\\\\chftn y{\\super 3} z"), 1, QStringLiteral("3"), 1},
         {"after a control word", QStringLiteral("{\\b\\chftn}"), QStringLiteral("{\\b 3}"), 1, QStringLiteral("3"), 0},
+        {"two marks side by side: the second follows a word", QStringLiteral("a\\chftn\\chftn b"),
+            QStringLiteral("a3 4b"), 2, QStringLiteral("3;4"), 0},
+        {"a group word after an escaped brace", QStringLiteral("a\\{\\footnote b\\} c"),
+            QStringLiteral("a\\{\\footnote b\\} c"), 0, QString(), 0},
+        {"a group right after a mark, a mark in it", QStringLiteral("a\\chftn{\\footnote {\\super\\chftn} n}z"),
+            QStringLiteral("a3z"), 1, QStringLiteral("3"), 1},
+        {"a brace and a backslash last", QStringLiteral("x\\chftn y{"), QStringLiteral("x3y{"), 1, QStringLiteral("3"),
+            0},
+        {"a lone backslash last", QStringLiteral("x\\chftn y\\"), QStringLiteral("x3y\\"), 1, QStringLiteral("3"), 0},
+        {"the word cut short at the end", QStringLiteral("x\\chft"), QStringLiteral("x\\chft"), 0, QString(), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
