@@ -215,6 +215,28 @@ TEST(RichBoxTest, FootnoteMarksAreFoundAmongPlainText)
     }
 }
 
+// Whether a box's text has note marks is looked for once per text: a text
+// set anew or changed in place (even to one of the same length) is looked
+// through again.
+TEST(RichBoxTest, NoteMarksAreLookedForAgainInAChangedText)
+{
+    ReportDoc doc;
+    CRichBox* box = AddBox(doc, QStringLiteral("a{\\super\\chfxx}{\\footnote x} b"));
+    EXPECT_FALSE(box->SpellsNoteMark());
+    EXPECT_EQ(box->GetNumberedText(false), box->m_text);
+    box->m_text.replace(QStringLiteral("chfxx"), QStringLiteral("chftn"));
+    EXPECT_TRUE(box->SpellsNoteMark()) << "changed in place, same length";
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("a{\\super 1} b"));
+    box->m_text = QStringLiteral("plain words");
+    EXPECT_FALSE(box->SpellsNoteMark()) << "set anew";
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("plain words"));
+    box->m_text = QStringLiteral("c\\chftn{\\footnote y}");
+    EXPECT_TRUE(box->SpellsNoteMark());
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("c1"));
+    box->m_text.clear();
+    EXPECT_FALSE(box->SpellsNoteMark()) << "emptied";
+}
+
 TEST(RichBoxTest, TheFootnoteStartComesFromTheReportOnce)
 {
     ReportDoc doc;
