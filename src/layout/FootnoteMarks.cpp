@@ -2,12 +2,18 @@
 
 #include "foundation/TextEncoding.h"
 
+#include <QStringMatcher>
+
 #include <algorithm>
 
 namespace {
 
 const QString kMark = QStringLiteral("\\chftn");
 const QString kFootnoteGroup = QStringLiteral("{\\footnote");
+// The words are looked for in every box of a report: their search tables
+// are made once.
+const QStringMatcher kMarkMatcher(kMark);
+const QStringMatcher kFootnoteGroupMatcher(kFootnoteGroup);
 
 bool IsLetter(QChar c)
 {
@@ -77,16 +83,16 @@ public:
     qsizetype From(qsizetype from)
     {
         if (m_mark < from)
-            m_mark = Find(kMark, from);
+            m_mark = Find(kMarkMatcher, from);
         if (m_group < from)
-            m_group = Find(kFootnoteGroup, from);
+            m_group = Find(kFootnoteGroupMatcher, from);
         return std::min(m_mark, m_group);
     }
 
 private:
-    qsizetype Find(const QString& word, qsizetype from) const
+    qsizetype Find(const QStringMatcher& word, qsizetype from) const
     {
-        const qsizetype at = QStringView(m_text).indexOf(word, from);
+        const qsizetype at = word.indexIn(QStringView(m_text), from);
         return at < 0 ? m_text.size() : at;
     }
 
