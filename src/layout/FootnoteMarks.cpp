@@ -2,10 +2,18 @@
 
 #include "foundation/TextEncoding.h"
 
+#include <QStringMatcher>
+
+#include <algorithm>
+
 namespace {
 
 const QString kMark = QStringLiteral("\\chftn");
 const QString kFootnoteGroup = QStringLiteral("{\\footnote");
+// The words are looked for in every box of a report: their search tables
+// are made once.
+const QStringMatcher kMarkMatcher(kMark);
+const QStringMatcher kFootnoteGroupMatcher(kFootnoteGroup);
 
 bool IsLetter(QChar c)
 {
@@ -60,27 +68,46 @@ qsizetype WriteNumber(QString& out, const QString& text, qsizetype i, const QStr
     return after;
 }
 
-// The index of the next character at or after from that may begin a mark
-// or a footnote group (both begin with "\\" or "{"); the text's size when
-// none is left. Everything before it is copied as it stands.
-qsizetype NextCandidate(const QString& text, qsizetype from)
+// The places, in order, where a mark's word (or, with groups, a footnote
+// group's opening) is spelt, escaped or not, whole word or not: the caller
+// judges. Each word is looked for on from the last place it was found, so
+// the text is read about once for each; most control words of a text are
+// neither, and are passed over without a stop.
+class CandidateFinder
 {
-    const QChar* data = text.constData();
-    const qsizetype n = text.size();
-    for (qsizetype i = from; i < n; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c == u'\\' || c == u'{')
-            return i;
+public:
+    CandidateFinder(const QString& text, bool groups) : m_text(text), m_group(groups ? -1 : text.size()) {}
+
+    // The first place at or after from; the text's size when none is left.
+    // Everything before it is copied as it stands.
+    qsizetype From(qsizetype from)
+    {
+        if (m_mark < from)
+            m_mark = Find(kMarkMatcher, from);
+        if (m_group < from)
+            m_group = Find(kFootnoteGroupMatcher, from);
+        return std::min(m_mark, m_group);
     }
-    return n;
-}
+
+private:
+    qsizetype Find(const QStringMatcher& word, qsizetype from) const
+    {
+        const qsizetype at = word.indexIn(QStringView(m_text), from);
+        return at < 0 ? m_text.size() : at;
+    }
+
+    const QString& m_text;
+    qsizetype m_mark = -1;
+    qsizetype m_group;
+};
 
 QString NumberMarks(const QString& body, const QString& number)
 {
     QString out;
     out.reserve(body.size() + 8);
+    CandidateFinder candidates(body, false);
     for (qsizetype i = 0; i < body.size();) {
-        const qsizetype candidate = NextCandidate(body, i);
+        const qsizetype candidate = candidates.From(i);
         out.append(QStringView(body).mid(i, candidate - i));
         i = candidate;
         if (i >= body.size())
@@ -111,8 +138,9 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
     out.reserve(text.size() + 64);
     int count = 0;
     int lastNumber = 0;
+    CandidateFinder candidates(text, true);
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype candidate = NextCandidate(text, i);
+        const qsizetype candidate = candidates.From(i);
         out.append(QStringView(text).mid(i, candidate - i));
         i = candidate;
         if (i >= text.size())

@@ -189,7 +189,7 @@ QString CRichBox::NumberedText(bool update, bool keep)
     if (update && m_nFootnoteStart == 0)
         m_nFootnoteStart = report && report->m_nRunningFootnote > 0 ? report->m_nRunningFootnote : 1;
     // A mark begins with a backslash: most texts of web reports have none.
-    if (!m_text.contains(u'\\') || !m_text.contains(QLatin1String("\\chftn")))
+    if (!SpellsNoteMark())
         return m_text;
     const bool html = m_pOwner && m_pOwner->Form().WritesWebPages();
     const int endnotePage = report && report->m_pEndnoteObject ? report->m_pEndnoteObject->m_nOutputPage : 0;
@@ -205,6 +205,19 @@ QString CRichBox::NumberedText(bool update, bool keep)
             report->m_nRunningFootnote = std::max(report->m_nRunningFootnote, numbering.running);
     }
     return numbering.numbered;
+}
+
+bool CRichBox::SpellsNoteMark() const
+{
+    if (m_text.isEmpty())
+        return false;
+    // The text kept is shared with m_text for as long as m_text is not
+    // changed; a changed text is looked through again.
+    if (!(m_markSearched.isSharedWith(m_text) && m_markSearched.size() == m_text.size())) {
+        m_bSpellsMark = m_text.contains(u'\\') && m_text.contains(QLatin1String("\\chftn"));
+        m_markSearched = m_text;
+    }
+    return m_bSpellsMark;
 }
 
 CRichBox::Numbering CRichBox::NumberingFrom(int start, unsigned flags, int endnotePage, bool keep)
@@ -297,7 +310,7 @@ QString CRichBox::NumberedFrom(int footnoteStart, int* next) const
 {
     int running = std::max(footnoteStart, 1);
     *next = running;
-    if (!m_text.contains(u'\\') || !m_text.contains(QLatin1String("\\chftn")))
+    if (!SpellsNoteMark())
         return m_text;
     QString numbered;
     QList<Footnote> footnotes;
@@ -310,7 +323,7 @@ QString CRichBox::NumberedFrom(int footnoteStart, int* next) const
 QString CRichBox::NumberedAhead(int footnoteStart, int* next)
 {
     *next = std::max(footnoteStart, 1);
-    if (!m_text.contains(u'\\') || !m_text.contains(QLatin1String("\\chftn")))
+    if (!SpellsNoteMark())
         return m_text;
     // As NumberedFrom numbers it, and as placing the box in a report that
     // is not a web page will (no flags, no endnote page).
@@ -326,7 +339,7 @@ bool CRichBox::MeasureRequestParts(QString* head, QString* body, QString* tail, 
         return false;
     // Marks not numbered yet take their numbers from the report when the
     // box is placed; numbered ones are read without counting them again.
-    const bool marks = m_text.contains(QLatin1String("\\chftn"));
+    const bool marks = SpellsNoteMark();
     if (marks && m_nFootnoteStart == 0)
         return false;
     *body = marks ? NumberedText(false, true) : m_text;
@@ -690,7 +703,7 @@ void CRichBox::WriteOutputForm(CLayoutArchive& archive)
 
 void CRichBox::QueueFootnotes(CFlowPage& page, const QString& working)
 {
-    if (page.HasQueuedFootnotes(this) || !m_text.contains(QLatin1String("\\chftn")))
+    if (page.HasQueuedFootnotes(this) || !SpellsNoteMark())
         return;
     const QList<Footnote> footnotes = NumberingFrom(m_nFootnoteStart > 0 ? m_nFootnoteStart : 1, 0u, 0, true).footnotes;
     const QList<CRichTextFormatter::Run> runs = TheRichTextFormatter().SuperscriptRuns(working);

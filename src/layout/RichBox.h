@@ -85,6 +85,11 @@ public:
     QString GetNumberedText(bool update);
     // Lets go of the numbering placing the box kept (see Numbering).
     void ForgetNumbering() { m_numbering.reset(); }
+    // Whether the text spells the word of a note mark ("\chftn", perhaps
+    // the start of a longer word): asked of the same text by the hand-over,
+    // the numbering, the measuring and the placing of the box, it is
+    // looked for once while the text stays the same.
+    bool SpellsNoteMark() const;
     // The numbered text for plain-text output: marks without brackets are
     // put in brackets.
     QString NumberedPlainMarks();
@@ -201,5 +206,9 @@ private:
 
     int m_nStoredFrameId = 0;
     std::unique_ptr<Numbering> m_numbering;
+    // The text SpellsNoteMark last looked through (shared with m_text while
+    // that is unchanged, as a numbering's source), and what it found.
+    mutable QString m_markSearched;
+    mutable bool m_bSpellsMark = false;
     std::shared_ptr<const RichBoxWrittenRtf> m_writtenRtf;
 };

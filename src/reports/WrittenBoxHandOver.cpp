@@ -83,7 +83,7 @@ void CWrittenBoxHandOver::HandOverWritten()
         if (m_report.IsScreenOnly(object))
             continue;
         if (auto* box = dynamic_cast<CRichBox*>(object)) {
-            const bool marks = box->m_text.contains(QLatin1String("\\chftn"));
+            const bool marks = box->SpellsNoteMark();
             const bool handed = !marks || m_bNumbersKnown;
             // A box handed over keeps the numbering made for it, which
             // placing it takes over when the numbers were foreseen.

@@ -190,6 +190,16 @@ TEST(RichBoxTest, FootnoteMarksAreFoundAmongPlainText)
         {"escaped then real", QStringLiteral("x\\\\chftn y{\\super\\chftn}{\\footnote n} z"),
             QStringLiteral("x\\\\chftn y{\\super 3} z"), 1, QStringLiteral("3"), 1},
         {"after a control word", QStringLiteral("{\\b\\chftn}"), QStringLiteral("{\\b 3}"), 1, QStringLiteral("3"), 0},
+        {"two marks side by side: the second follows a word", QStringLiteral("a\\chftn\\chftn b"),
+            QStringLiteral("a3 4b"), 2, QStringLiteral("3;4"), 0},
+        {"a group word after an escaped brace", QStringLiteral("a\\{\\footnote b\\} c"),
+            QStringLiteral("a\\{\\footnote b\\} c"), 0, QString(), 0},
+        {"a group right after a mark, a mark in it", QStringLiteral("a\\chftn{\\footnote {\\super\\chftn} n}z"),
+            QStringLiteral("a3z"), 1, QStringLiteral("3"), 1},
+        {"a brace and a backslash last", QStringLiteral("x\\chftn y{"), QStringLiteral("x3y{"), 1, QStringLiteral("3"),
+            0},
+        {"a lone backslash last", QStringLiteral("x\\chftn y\\"), QStringLiteral("x3y\\"), 1, QStringLiteral("3"), 0},
+        {"the word cut short at the end", QStringLiteral("x\\chft"), QStringLiteral("x\\chft"), 0, QString(), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,6 +213,28 @@ TEST(RichBoxTest, FootnoteMarksAreFoundAmongPlainText)
         EXPECT_EQ(notes.size(), c.notes);
         EXPECT_EQ(running, 3 + c.count);
     }
+}
+
+// Whether a box's text has note marks is looked for once per text: a text
+// set anew or changed in place (even to one of the same length) is looked
+// through again.
+TEST(RichBoxTest, NoteMarksAreLookedForAgainInAChangedText)
+{
+    ReportDoc doc;
+    CRichBox* box = AddBox(doc, QStringLiteral("a{\\super\\chfxx}{\\footnote x} b"));
+    EXPECT_FALSE(box->SpellsNoteMark());
+    EXPECT_EQ(box->GetNumberedText(false), box->m_text);
+    box->m_text.replace(QStringLiteral("chfxx"), QStringLiteral("chftn"));
+    EXPECT_TRUE(box->SpellsNoteMark()) << "changed in place, same length";
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("a{\\super 1} b"));
+    box->m_text = QStringLiteral("plain words");
+    EXPECT_FALSE(box->SpellsNoteMark()) << "set anew";
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("plain words"));
+    box->m_text = QStringLiteral("c\\chftn{\\footnote y}");
+    EXPECT_TRUE(box->SpellsNoteMark());
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("c1"));
+    box->m_text.clear();
+    EXPECT_FALSE(box->SpellsNoteMark()) << "emptied";
 }
 
 TEST(RichBoxTest, TheFootnoteStartComesFromTheReportOnce)
