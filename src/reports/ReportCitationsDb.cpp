@@ -248,12 +248,15 @@ QList<qint32> CRepDbCitations::CitationIdsOf(int kind, int recordId, bool withPr
 
 void CRepDbCitations::AppendCitationIdsOf(int kind, int recordId, bool withPrivate, QList<qint32>& ids)
 {
-    if (IsCitedNowhere(kind, recordId))
-        return;
     const auto append = [&ids](qint32 id) {
         if (!ids.contains(id))
             ids.append(id);
     };
+    // Once every citation is read, a record is cited exactly when it has a
+    // list of its own: that list is looked up once. Until then the question
+    // is asked (and may be what reads them all).
+    if (m_citedRecordsRead && kind != kPrincipalNameItems ? !KindIsCited(kind) : IsCitedNowhere(kind, recordId))
+        return;
     if (m_citedRecordsRead && kind != kPrincipalNameItems) {
         const auto cited = m_citationsOf.constFind((quint64(quint32(kind)) << 32) | quint32(recordId));
         if (cited == m_citationsOf.cend())
