@@ -132,9 +132,25 @@ QString DeferredCitationRefs(QString refs, bool defer)
         return refs;
     // The ids leave their group and wait for the end of the sentence,
     // where they join its group.
-    refs.remove(QStringLiteral("[TMR+]"));
-    refs.remove(QStringLiteral("[TMR-]"));
-    return QStringLiteral("[TMR$]") + refs + QStringLiteral("[TMR%]");
+    static const QString kGroupOpen = QStringLiteral("[TMR+]");
+    static const QString kGroupClose = QStringLiteral("[TMR-]");
+    static const QString kDeferOpen = QStringLiteral("[TMR$]");
+    static const QString kDeferClose = QStringLiteral("[TMR%]");
+    // One group of ids, as facts are cited, is unwrapped in place: with no
+    // other bracket inside it, removing its codes leaves the ids alone.
+    const qsizetype codeLength = kGroupOpen.size();
+    if (refs.size() >= 2 * codeLength && refs.startsWith(kGroupOpen) && refs.endsWith(kGroupClose)
+        && !QStringView(refs).sliced(codeLength, refs.size() - 2 * codeLength).contains(QLatin1Char('['))) {
+        QString deferred;
+        deferred.reserve(refs.size());
+        deferred += kDeferOpen;
+        deferred += QStringView(refs).sliced(codeLength, refs.size() - 2 * codeLength);
+        deferred += kDeferClose;
+        return deferred;
+    }
+    refs.remove(kGroupOpen);
+    refs.remove(kGroupClose);
+    return kDeferOpen + refs + kDeferClose;
 }
 
 size_t qHash(const CRepPhraseTexts::PlaceKey& key, size_t seed)

@@ -17,9 +17,12 @@ constexpr qsizetype kCodeLength = 6;
 // the text a character at a time, and paragraphs are long.
 qsizetype FindCodeStart(const QString& text, qsizetype from)
 {
-    const QStringView rest = QStringView(kCodeStart).sliced(1);
+    // The three letters after the bracket are compared in place: most
+    // brackets found start a code, and a call per bracket costs more.
+    const qsizetype size = text.size();
     for (qsizetype at = text.indexOf(QLatin1Char('['), from); at >= 0; at = text.indexOf(QLatin1Char('['), at + 1)) {
-        if (QStringView(text).sliced(at + 1).startsWith(rest))
+        if (at + 3 < size && text.at(at + 1) == QLatin1Char('T') && text.at(at + 2) == QLatin1Char('M')
+            && text.at(at + 3) == QLatin1Char('R'))
             return at;
     }
     return -1;
@@ -30,9 +33,23 @@ bool HasCode(const QString& text)
     return FindCodeStart(text, 0) >= 0;
 }
 
-QString MarkupCode(char c)
+// The codes the resolver looks for or writes, made once: a paragraph with
+// many citation groups asks for them again and again.
+struct MarkupCodeTexts
 {
-    return kCodeStart + QLatin1Char(c) + QLatin1Char(']');
+    QString noteOpen = QStringLiteral("[TMR^]");
+    QString noteClose = QStringLiteral("[TMR_]");
+    QString groupOpen = QStringLiteral("[TMR+]");
+    QString groupClose = QStringLiteral("[TMR-]");
+    QString deferredClose = QStringLiteral("[TMR%]");
+    QString anchor = QStringLiteral("[TMR#]");
+    QString adjacentNotes = QStringLiteral("[TMR_][TMR^]");
+};
+
+const MarkupCodeTexts& ResolverCodes()
+{
+    static const MarkupCodeTexts codes;
+    return codes;
 }
 
 // True when every character of text strictly between from and to is a
@@ -150,44 +167,86 @@ int CRepMarkupResolver::Apply(QString& text)
 
     // Only note codes (and codes not of ours) can be left: a text without
     // any is spared the three passes below.
-    if (HasCode(text)) {
+    if (HasCode(text) && !ReplaceNoteCodesInOnePass(text)) {
         JoinAdjacentNotes(text);
-        text.replace(MarkupCode('^'), m_notes.open);
-        text.replace(MarkupCode('_'), m_notes.close);
+        text.replace(ResolverCodes().noteOpen, m_notes.open);
+        text.replace(ResolverCodes().noteClose, m_notes.close);
     }
     return int(first);
 }
 
+bool CRepMarkupResolver::ReplaceNoteCodesInOnePass(QString& text) const
+{
+    // One walk gives what joining adjacent notes and then replacing the
+    // openers and the closers give, as long as no two notes are adjacent
+    // and the opener cannot help make a closer code where it stands: a code
+    // that took any of its characters would need one of them to be its
+    // bracket, or all of them to fit between its brackets.
+    const QString& open = m_notes.open;
+    if (open.size() <= kCodeLength - 2 || open.contains(QLatin1Char('[')) || open.contains(QLatin1Char(']')))
+        return false;
+    const MarkupCodeTexts& codes = ResolverCodes();
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype at = FindCodeStart(text, 0); at >= 0;) {
+        if (at + kCodeLength > text.size() || text.at(at + kCodeLength - 1) != QLatin1Char(']')) {
+            at = FindCodeStart(text, at + 1);
+            continue;
+        }
+        const QChar code = text.at(at + kCodeLength - 2);
+        const bool opener = code == QLatin1Char('^');
+        if (!opener && code != QLatin1Char('_')) {
+            at = FindCodeStart(text, at + 1);
+            continue;
+        }
+        if (!opener && QStringView(text).sliced(at + kCodeLength).startsWith(codes.noteOpen))
+            return false;
+        if (out.isEmpty())
+            out.reserve(text.size() + 4 * open.size());
+        out.append(QStringView(text).sliced(copied, at - copied));
+        out.append(opener ? open : m_notes.close);
+        copied = at + kCodeLength;
+        at = FindCodeStart(text, copied);
+    }
+    if (copied == 0)
+        return true;
+    out.append(QStringView(text).sliced(copied));
+    text = out;
+    return true;
+}
+
 void CRepMarkupResolver::JoinAdjacentNotes(QString& text) const
 {
-    const QString pair = MarkupCode('_') + MarkupCode('^');
+    const MarkupCodeTexts& codes = ResolverCodes();
     if (m_notes.onePerCitation) {
-        text.replace(pair, MarkupCode('_') + m_notes.sepOpen + QLatin1Char(',') + m_notes.sepClose + MarkupCode('^'));
+        text.replace(codes.adjacentNotes,
+                     codes.noteClose + m_notes.sepOpen + QLatin1Char(',') + m_notes.sepClose + codes.noteOpen);
     } else {
-        text.remove(pair);
+        text.remove(codes.adjacentNotes);
     }
 }
 
 void CRepMarkupResolver::MoveDeferredIds(QString& text, qsizetype pos) const
 {
+    const MarkupCodeTexts& codes = ResolverCodes();
     text.remove(pos, kCodeLength);
-    const qsizetype close = text.indexOf(MarkupCode('%'), pos);
+    const qsizetype close = text.indexOf(codes.deferredClose, pos);
     if (close < 0)
         return;
     const QString ids = text.mid(pos, close - pos);
     text.remove(pos, close + kCodeLength - pos);
-    qsizetype anchor = text.indexOf(MarkupCode('#'), pos);
+    qsizetype anchor = text.indexOf(codes.anchor, pos);
     if (anchor < 0) {
         anchor = text.size();
-        text += MarkupCode('#');
+        text += codes.anchor;
     }
     const qsizetype after = anchor + kCodeLength;
-    const qsizetype group = text.indexOf(MarkupCode('+'), after);
+    const qsizetype group = text.indexOf(codes.groupOpen, after);
     if (group < 0) {
-        text.insert(after, MarkupCode('+') + ids + MarkupCode('-'));
+        text.insert(after, codes.groupOpen + ids + codes.groupClose);
         return;
     }
-    const qsizetype groupEnd = text.indexOf(MarkupCode('-'), group);
+    const qsizetype groupEnd = text.indexOf(codes.groupClose, group);
     if (groupEnd >= 0)
         text.insert(groupEnd, ids);
 }
@@ -195,7 +254,7 @@ void CRepMarkupResolver::MoveDeferredIds(QString& text, qsizetype pos) const
 qsizetype CRepMarkupResolver::ExpandGroup(QString& text, qsizetype pos, bool insideNote)
 {
     text.remove(pos, kCodeLength);
-    const qsizetype close = text.indexOf(MarkupCode('-'), pos);
+    const qsizetype close = text.indexOf(ResolverCodes().groupClose, pos);
     if (close < 0)
         return 0;
     const QString ids = text.mid(pos, close - pos);

@@ -47,6 +47,10 @@ private:
     void MoveDeferredIds(QString& text, qsizetype pos) const;
     qsizetype ExpandGroup(QString& text, qsizetype pos, bool insideNote);
     void JoinAdjacentNotes(QString& text) const;
+    // Replaces the note codes left after the others were resolved, in one
+    // walk; false, the text unchanged, where that would differ from joining
+    // adjacent notes and replacing openers and closers one after another.
+    bool ReplaceNoteCodesInOnePass(QString& text) const;
 
     int m_format;
 };

@@ -38,10 +38,63 @@ CRepDbCitations::CRepDbCitations(DbDatabase& db, bool html)
 
 CRepDbCitations::~CRepDbCitations() = default;
 
+int CRepDbCitations::ReadAllAfter()
+{
+    if (m_readAllAfter < 0)
+        m_readAllAfter = int(std::min<qint64>(INT_MAX,
+            m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [Citations]")).toLongLong() / kCitationsPerAsk));
+    return m_readAllAfter;
+}
+
+void CRepDbCitations::ReadEveryCitationRow()
+{
+    m_citationRowsRead = true;
+    // The same columns, read the same way, as the query of one citation.
+    DbStatement& stmt = m_db.CachedStatement(QStringLiteral(
+        "SELECT [ID], [Source Ref], [Data Item Code], [Where In Source], [Lead Text] FROM [Citations]"));
+    const auto number = [&stmt](int column) { return stmt.IsNull(column) ? NO_VALUE : qint32(stmt.Int64(column)); };
+    try {
+        while (stmt.Step()) {
+            const qint32 id = qint32(stmt.Int64(0));
+            if (m_citationRows.contains(id))
+                continue;
+            RepCitationRow& row = m_citationRows[id];
+            row.id = id;
+            row.sourceId = number(1);
+            row.dataItemCode = number(2);
+            row.whereInSource = stmt.IsNull(3) ? QString() : stmt.Text(3);
+            // A lead text is there when its text has any bytes: it is not
+            // copied to be asked so.
+            row.ownText = !stmt.IsNull(4) && sqlite3_column_text(stmt.Handle(), 4)
+                && sqlite3_column_bytes(stmt.Handle(), 4) > 0;
+        }
+    } catch (...) {
+        stmt.Reset();
+        m_citationRows.clear();
+        m_citationRowsRead = false;
+        throw;
+    }
+    stmt.Reset();
+}
+
 bool CRepDbCitations::ReadCitation(qint32 id, RepCitationRow& row)
 {
     if (id <= 0)
         return false;
+    // For a run, once many were asked for, every citation's row is read in
+    // one pass and the rest are answered from it.
+    if (m_keepCitedRecords && !m_citationRowsRead && ++m_citationsAsked >= CRepRunRecords::kAsksBeforeReadingAll
+        && m_citationsAsked >= ReadAllAfter())
+        ReadEveryCitationRow();
+    if (m_citationRowsRead) {
+        const auto read = m_citationRows.constFind(id);
+        if (read == m_citationRows.cend())
+            return false;
+        row = *read;
+        if (!row.ownText)
+            row.ownText = HasCitationNote(id);
+        return true;
+    }
     // The four columns a note groups by, as the citations set's members
     // take them (a null number as NO_VALUE, a null text empty): the whole
     // row is read only for the citations that are formatted.
@@ -149,10 +202,7 @@ bool CRepDbCitations::IsCitedNowhere(int kind, int recordId)
         // costs it less than reading them all (with their sources, in their
         // order). The one pass pays once the facts asked about come near the
         // citations there are.
-        if (m_readAllAfter < 0)
-            m_readAllAfter = int(std::min<qint64>(INT_MAX,
-                m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [Citations]")).toLongLong() / kCitationsPerAsk));
-        if (m_factsAsked < m_readAllAfter)
+        if (m_factsAsked < ReadAllAfter())
             return false;
         m_citedRecordsRead = true;
         // In the order each record's own query gives: by sequence, then id.
@@ -198,12 +248,15 @@ QList<qint32> CRepDbCitations::CitationIdsOf(int kind, int recordId, bool withPr
 
 void CRepDbCitations::AppendCitationIdsOf(int kind, int recordId, bool withPrivate, QList<qint32>& ids)
 {
-    if (IsCitedNowhere(kind, recordId))
-        return;
     const auto append = [&ids](qint32 id) {
         if (!ids.contains(id))
             ids.append(id);
     };
+    // Once every citation is read, a record is cited exactly when it has a
+    // list of its own: that list is looked up once. Until then the question
+    // is asked (and may be what reads them all).
+    if (m_citedRecordsRead && kind != kPrincipalNameItems ? !KindIsCited(kind) : IsCitedNowhere(kind, recordId))
+        return;
     if (m_citedRecordsRead && kind != kPrincipalNameItems) {
         const auto cited = m_citationsOf.constFind((quint64(quint32(kind)) << 32) | quint32(recordId));
         if (cited == m_citationsOf.cend())

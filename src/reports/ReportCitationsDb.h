@@ -59,6 +59,10 @@ public:
 
 private:
     bool IsCitedNowhere(int kind, int recordId);
+    // The asks after which reading every citation in one pass pays.
+    int ReadAllAfter();
+    // The rows ReadCitation answers, of every citation, in one pass.
+    void ReadEveryCitationRow();
     // Whether any citation is of the kind of fact (kind 72 as names).
     bool KindIsCited(int kind);
     // Whether a note row ([Ref Type] "T") belongs to the citation.
@@ -88,6 +92,10 @@ private:
     QHash<quint64, QList<CitedRow>> m_citationsOf;
     // The records cited, for the many facts cited nowhere.
     QSet<quint64> m_citedRecords;
+    // The rows of every citation, once many were read one by one.
+    int m_citationsAsked = 0;
+    bool m_citationRowsRead = false;
+    QHash<qint32, RepCitationRow> m_citationRows;
     int m_notesAsked = 0;
     bool m_notedCitationsRead = false;
     QSet<int> m_notedCitations;

@@ -92,9 +92,9 @@ bool TidySeparator(QString& text, QChar separator, QStringView droppedAfter, QSt
     bool droppedBeforeBlankParen)
 {
     bool changed = false;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text.at(at) != separator)
-            continue;
+    // The separators are found by the vector scan for one character: the
+    // rule looks at nothing else.
+    for (qsizetype at = text.indexOf(separator); at >= 0; at = text.indexOf(separator, at + 1)) {
         const qsizetype moved = DropBlanksBefore(text, at);
         changed = changed || moved != at;
         at = moved;
@@ -117,8 +117,9 @@ bool TidySeparator(QString& text, QChar separator, QStringView droppedAfter, QSt
 bool TidyQuotedMark(QString& text, QChar mark, QStringView dropAfter)
 {
     bool changed = false;
-    for (qsizetype at = 0; at + 1 < text.size(); ++at) {
-        if (text.at(at) != kCloseQuote || text.at(at + 1) != mark)
+    for (qsizetype at = text.indexOf(kCloseQuote); at >= 0 && at + 1 < text.size();
+         at = text.indexOf(kCloseQuote, at + 1)) {
+        if (text.at(at + 1) != mark)
             continue;
         if (at > 0 && dropAfter.contains(text.at(at - 1))) {
             text.remove(at + 1, 1);
@@ -139,7 +140,7 @@ bool TidyStart(QString& text)
         ++lead;
     text.remove(0, lead);
     if (text.startsWith(QLatin1String("\"\"")) || text.startsWith(QLatin1String("()"))
-        || text.startsWith(QString(kOpenQuote) + kCloseQuote))
+        || text.startsWith(QStringView(u"\u201C\u201D")))
         text.remove(0, 2);
     else if (text.startsWith(QLatin1String("( )")))
         text.remove(0, 3);
@@ -732,8 +733,11 @@ void CCitationFormatter::WriteValue(QString value, bool test, int code)
         const qsizetype colon = value.indexOf(u':');
         const qsizetype blank = value.indexOf(u' ');
         const bool label = colon >= 0 && (blank < 0 || colon < blank);
-        if (!label)
-            value[0] = value.at(0).toUpper();
+        // A value that starts in capitals already is not copied to be
+        // given one.
+        const QChar upper = value.at(0).toUpper();
+        if (!label && upper != value.at(0))
+            value[0] = upper;
         SetCapitalizeNext(false);
     }
     MutableOutput() += value;

@@ -612,3 +612,25 @@ TEST_F(EventPhrasesTest, KeptTextsOfARunGiveThePhrasesMadeAfresh)
     EXPECT_TRUE(fresh[24].startsWith(QStringLiteral(" on the same day[TMR*]<22>"))) << qPrintable(fresh[24]);
     EXPECT_TRUE(fresh[25].startsWith(QStringLiteral(" in the same year[TMR*]<22>"))) << qPrintable(fresh[25]);
 }
+
+// Citation ids made to wait for the end of the sentence lose every group
+// code they were wrapped in, whatever their wrapping.
+TEST(EventPhrasesDeferral, DeferredIdsLoseTheirGroupCodes)
+{
+    const struct {
+        const char* refs;
+        bool defer;
+        const char* expected;
+    } cases[] = {
+        {"[TMR+]12;15;[TMR-]", false, "[TMR+]12;15;[TMR-]"},
+        {"", true, ""},
+        {"[TMR+]12;15;[TMR-]", true, "[TMR$]12;15;[TMR%]"},
+        {"[TMR+][TMR-]", true, "[TMR$][TMR%]"},
+        {"[TMR+]12;[TMR-][TMR+]15;[TMR-]", true, "[TMR$]12;15;[TMR%]"},
+        {"[TMR+]1[TMR[TMR+]-]2[TMR-]", true, "[TMR$]12[TMR%]"},
+        {"[TMR+]-]", true, "[TMR$]-][TMR%]"},
+        {"12;", true, "[TMR$]12;[TMR%]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DeferredCitationRefs(QString::fromUtf8(c.refs), c.defer), QString::fromUtf8(c.expected)) << c.refs;
+}

@@ -129,6 +129,48 @@ TEST(MarkupCodesTest, OneNotePerCitationKeepsAdjacentNotesApart)
     EXPECT_EQ(text, QStringLiteral("born.<N>cites 5;</N><s>,</s><N>cites 6;</N>"));
 }
 
+// Note openers and closers of the lengths and characters reports use, and
+// openers that end up next to the text around them in ways that make a new
+// code: every text is what joining adjacent notes and then replacing the
+// openers and the closers in turn gives.
+TEST(MarkupCodesTest, NoteCodesBecomeTheNoteTextsAsIfReplacedInTurn)
+{
+    struct Case {
+        const char* open;
+        const char* close;
+        bool onePerCitation;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{\\super{\\footnote ", "}}", false, "He[TMR^]a note[TMR_] went[TMR^]b[TMR_]",
+         "He{\\super{\\footnote a note}} went{\\super{\\footnote b}}"},
+        {"{\\super{\\footnote ", "}}", false, "[TMR^]first", "{\\super{\\footnote first"},
+        {"{\\super{\\footnote ", "}}", false, "last[TMR_]", "last}}"},
+        // Codes not of notes, and broken ones, stay as they are.
+        {"{\\super ", "}", false, "[TMRz] [TMR^x [TMR[TMR^]n[TMR_] [TMR_", "[TMRz] [TMR^x [TMR{\\super n} [TMR_"},
+        // Adjacent notes become one, or stay apart with their separator.
+        {"{\\super ", "}", false, "x[TMR^]one[TMR_][TMR^]two[TMR_] y[TMR^]3[TMR_]",
+         "x{\\super onetwo} y{\\super 3}"},
+        {"{\\super ", "}", true, "x[TMR^]one[TMR_][TMR^]two[TMR_]", "x{\\super one}<s>,</s>{\\super two}"},
+        // Removing the joint of two notes can make a new opener.
+        {"{\\super ", "}", false, "[TM[TMR_][TMR^]R^]", "{\\super "},
+        // An opener that makes a closer with the text around it.
+        {"TMR_", "<c>", false, "a[[TMR^]]b", "a<c>b"},
+        {"<<<<[", "<c>", false, "a[TMR^]TMR_]b", "a<<<<<c>b"},
+        {"]>>>>", "<c>", false, "[TMR_[TMR^]", "<c>>>>>"},
+        {"", "<c>", false, "[TM[TMR^]R_]", "<c>"},
+    };
+    for (const Case& c : cases) {
+        CRepMarkupResolver resolver = MarkupResolverFor(CGenDoc::kRtf, c.onePerCitation);
+        resolver.m_notes.open = QString::fromUtf8(c.open);
+        resolver.m_notes.close = QString::fromUtf8(c.close);
+        QString text = QString::fromUtf8(c.text);
+        resolver.Apply(text);
+        EXPECT_EQ(text, QString::fromUtf8(c.expected)) << c.text << " with " << c.open;
+    }
+}
+
 TEST(MarkupCodesTest, TypedCodesInUserTextPrintAsTyped)
 {
     // A user's note that holds codes is escaped like every database text;

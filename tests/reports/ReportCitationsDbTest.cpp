@@ -498,6 +498,17 @@ TEST_F(ReportCitationsDbTest, CitationRowsAsTheCitationsSetReadsThem)
     const int sourceless = AddCitation(kEventItem, 1, event + 1, parish, QString());
     db->Execute(QStringLiteral("UPDATE [Citations] SET [Source Ref] = NULL, [Where In Source] = NULL WHERE [ID] = ?"),
                 {sourceless});
+    // A lead text stored empty rather than null is none; one of a single
+    // character beyond ASCII, or a number, is one. A citation of no kind
+    // and a place in the source beyond ASCII are read as they are stored.
+    const int emptyLead = AddCitation(kEventItem, 1, event, parish, QStringLiteral("p. 7"));
+    db->Execute(QStringLiteral("UPDATE [Citations] SET [Lead Text] = '' WHERE [ID] = ?"), {emptyLead});
+    const int shortLead = AddCitation(kEventItem, 1, event, parish, QStringLiteral("f. 3\u00E9\U0001D11E"));
+    db->Execute(QStringLiteral("UPDATE [Citations] SET [Lead Text] = ? WHERE [ID] = ?"),
+                {QStringLiteral("\u00E9"), shortLead});
+    const int numberLead = AddCitation(kEventItem, 1, event, parish, QString());
+    db->Execute(QStringLiteral("UPDATE [Citations] SET [Lead Text] = 0, [Data Item Code] = NULL WHERE [ID] = ?"),
+                {numberLead});
     // A note of another record under a citation's number is not its own.
     db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', ?, 'G', 'x')"),
                 {plain});
@@ -536,7 +547,12 @@ TEST_F(ReportCitationsDbTest, CitationRowsAsTheCitationsSetReadsThem)
         ASSERT_TRUE(citations.ReadCitation(sourceless, row));
         EXPECT_EQ(row.sourceId, NO_VALUE);
         EXPECT_EQ(row.whereInSource, QString());
-        for (const auto& [id, own] : {std::pair{lead, true}, std::pair{noted, true}, std::pair{plain, false}}) {
+        ASSERT_TRUE(citations.ReadCitation(numberLead, row));
+        EXPECT_EQ(row.dataItemCode, NO_VALUE);
+        ASSERT_TRUE(citations.ReadCitation(shortLead, row));
+        EXPECT_EQ(row.whereInSource, QStringLiteral("f. 3\u00E9\U0001D11E"));
+        for (const auto& [id, own] : {std::pair{lead, true}, std::pair{noted, true}, std::pair{emptyLead, false},
+                                      std::pair{shortLead, true}, std::pair{numberLead, true}, std::pair{plain, false}}) {
             ASSERT_TRUE(citations.ReadCitation(id, row));
             EXPECT_EQ(row.ownText, own) << id;
         }

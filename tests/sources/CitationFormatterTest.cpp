@@ -216,6 +216,15 @@ TEST_F(CitationFormatterTest, PunctuationCleanUp)
         {"Smith:) x", "Smith) x."},
         {"\"Smith\". x", "\u201CSmith.\u201D X."},
         {"\"Smith?\". x", "\u201CSmith?\u201D X."},
+        // Separators and closing quotes one after another, each looked at
+        // after the one before was tidied.
+        {"Smith,, ,Jones", "Smith,Jones."},
+        {"Smith ;; :, Jones", "Smith: Jones."},
+        {",;:Smith", "Smith."},
+        {"\"Smith\",, \"Jones\".. x", "\u201CSmith,\u201D \u201CJones.\u201D X."},
+        {"\"Smith!\",. x\"", "\u201CSmith!\u201D X.\u201C"},
+        {"\"Smith\",,; x", "\u201CSmith\u201D; x."},
+        {"Smith \"Jones\"", "Smith \u201CJones.\u201D"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(format(1, QString::fromUtf8(c.text), QString(), 0, 'S', true), QString::fromUtf8(c.expected)) << c.text;
