@@ -130,13 +130,13 @@ struct SentenceTemplateKey
     QString global;
     bool continues = false;
     bool operator==(const SentenceTemplateKey&) const = default;
+    // Found by its argument only, so that it hides no other qHash.
+    friend size_t qHash(const SentenceTemplateKey& key, size_t seed)
+    {
+        // The global template is one per run: equality still compares it.
+        return qHashMulti(seed, key.sentence, key.continues);
+    }
 };
-
-size_t qHash(const SentenceTemplateKey& key, size_t seed)
-{
-    // The global template is one per run: equality still compares it.
-    return qHashMulti(seed, key.sentence, key.continues);
-}
 
 // So many prepared templates a thread keeps: a run's are a few dozen,
 // but an event may carry a sentence of its own.
