@@ -74,8 +74,16 @@ struct CSentenceFormatter::ReadTemplate
     explicit ReadTemplate(const QString& scanned)
         : text(scanned)
         , codeAt(size_t(scanned.size()), 0)
+        , wordAt(size_t(scanned.size()))
     {
     }
+    // A word of the text as read: where it ends (0 when not read yet) and
+    // whether it is one of knownWords.
+    struct Word
+    {
+        qsizetype end = 0;
+        bool known = false;
+    };
     QString text;
     // By position of a "[": 1 + the index of its code in codes, 0 when not
     // read yet (or not a code that reads the same each time).
@@ -83,6 +91,26 @@ struct CSentenceFormatter::ReadTemplate
     // A deque: a code being expanded stays where it is while a nested
     // expansion of the same text reads more codes.
     std::deque<KeptCode> codes;
+    // By position of a word's first character.
+    std::vector<Word> wordAt;
+    // The known-word list the words were looked up in: a reader with
+    // another list looks its words up itself.
+    QString knownWords;
+
+    // Takes the reader's list for the words read from now on.
+    void UseKnownWords(const QString& words)
+    {
+        if (SameText(knownWords, words))
+            return;
+        if (knownWords != words)
+            std::fill(wordAt.begin(), wordAt.end(), Word());
+        knownWords = words;
+    }
+    // The very text (shared, so unchanged while this keeps it).
+    static bool SameText(const QString& kept, const QString& other)
+    {
+        return kept.constData() == other.constData() && kept.size() == other.size();
+    }
 };
 
 struct CSentenceFormatter::KeptTexts
@@ -98,13 +126,45 @@ struct CSentenceFormatter::KeptTexts
     // By scanned text, for templates whose articles agree with an event.
     QHash<QString, std::shared_ptr<ReadTemplate>> withArticles;
 
+    // The templates looked up last, by the very text: a report passes the
+    // same few texts again and again, and comparing where their characters
+    // lie is cheaper than hashing them. Only texts of their own storage
+    // (held here, so unchanged) are remembered so.
+    struct Recent
+    {
+        QString text;
+        Applied applied;
+    };
+    std::array<Recent, 8> recent;
+    size_t nextRecent = 0;
+
     qsizetype Count() const { return applied.size() + withArticles.size(); }
+    void Clear()
+    {
+        applied.clear();
+        withArticles.clear();
+        recent.fill(Recent());
+        nextRecent = 0;
+    }
     void MakeRoom()
     {
-        if (Count() >= kMaxKeptTexts) {
-            applied.clear();
-            withArticles.clear();
+        if (Count() >= kMaxKeptTexts)
+            Clear();
+    }
+    const Applied* FindRecent(const QString& text) const
+    {
+        for (const Recent& entry : recent) {
+            if (entry.applied.read && ReadTemplate::SameText(entry.text, text))
+                return &entry.applied;
         }
+        return nullptr;
+    }
+    void Remember(const QString& text, const Applied& found)
+    {
+        if (!text.data_ptr().isMutable())
+            return; // literal or raw data: not held by a copy
+        recent[nextRecent] = Recent{text, found};
+        nextRecent = (nextRecent + 1) % recent.size();
     }
 };
 
@@ -123,26 +183,37 @@ int CSentenceFormatter::KeptTemplateCount()
 
 void CSentenceFormatter::ForgetKeptTemplates()
 {
-    Kept().applied.clear();
-    Kept().withArticles.clear();
+    Kept().Clear();
 }
 
 std::shared_ptr<CSentenceFormatter::ReadTemplate> CSentenceFormatter::KeptReading(const QString& sentenceTemplate)
 {
     KeptTexts& kept = Kept();
-    auto found = kept.applied.constFind(sentenceTemplate);
-    if (found == kept.applied.cend()) {
-        kept.MakeRoom();
-        QString scanned = sentenceTemplate + QLatin1Char(' ');
-        KeptTexts::Applied applied;
-        applied.typeCode = scanned.contains(QLatin1String(" [ET]"));
-        ApplyPeriods(scanned);
-        applied.read = std::make_shared<ReadTemplate>(scanned);
-        found = kept.applied.insert(sentenceTemplate, applied);
+    KeptTexts::Applied found;
+    if (const KeptTexts::Applied* recent = kept.FindRecent(sentenceTemplate)) {
+        found = *recent;
+    } else {
+        auto at = kept.applied.constFind(sentenceTemplate);
+        if (at == kept.applied.cend()) {
+            kept.MakeRoom();
+            QString scanned = sentenceTemplate + QLatin1Char(' ');
+            KeptTexts::Applied applied;
+            applied.typeCode = scanned.contains(QLatin1String(" [ET]"));
+            ApplyPeriods(scanned);
+            applied.read = std::make_shared<ReadTemplate>(scanned);
+            // The key keeps characters of its own: a text over its caller's
+            // buffer would change under it.
+            QString key = sentenceTemplate;
+            if (!key.data_ptr().isMutable())
+                key = QString(key.constData(), key.size());
+            at = kept.applied.insert(key, applied);
+        }
+        found = at.value();
+        kept.Remember(sentenceTemplate, found);
     }
     const CEventsSet* event = m_narrative ? m_narrative->CurrentEvent() : nullptr;
-    if (!(found->typeCode && event && !event->m_Type.isEmpty()))
-        return found->read;
+    if (!(found.typeCode && event && !event->m_Type.isEmpty()))
+        return found.read;
     // The article agrees with this event's type word.
     QString input = sentenceTemplate;
     input += QLatin1Char(' ');
@@ -274,6 +345,7 @@ QString& CSentenceFormatter::Format(QString& out, const SentenceContext& context
     const bool fresh = m_narrative->IsFreshSentence();
     const int trackerDepth = m_narrative->StateDepth();
     m_read = KeptReading(context.sentenceTemplate);
+    m_read->UseKnownWords(KnownWords());
     SetSource(m_read->text);
     // The text is written in many short pieces: room for the template with
     // its phrases is made once.
@@ -383,6 +455,7 @@ int CSentenceFormatter::ScanTemplate()
     const QString& source = Source();
     const qsizetype n = source.size();
     const bool collecting = m_codeUses != nullptr;
+    ReadTemplate* read = m_read && ReadTemplate::SameText(m_read->text, source) ? m_read.get() : nullptr;
     int status = kStatusOk;
     while (status == kStatusOk && Position() < n) {
         const qsizetype at = Position();
@@ -452,12 +525,25 @@ int CSentenceFormatter::ScanTemplate()
             PutChar(c, true);
             break;
         default: {
-            qsizetype end = at + 1;
-            while (end < n && !IsDelimiter(source.at(end)))
-                ++end;
+            // A word: where it ends and whether it is a known word are the
+            // same at every reading of a kept text.
+            ReadTemplate::Word* word = read && ReadTemplate::SameText(read->knownWords, KnownWords())
+                ? &read->wordAt[size_t(at)]
+                : nullptr;
+            ReadTemplate::Word found = word ? *word : ReadTemplate::Word();
+            if (found.end == 0) {
+                qsizetype end = at + 1;
+                while (end < n && !IsDelimiter(source.at(end)))
+                    ++end;
+                found = {end, IsKnownWordIn(KnownWords(), QStringView(source).mid(at, end - at))};
+                if (word)
+                    *word = found;
+            }
+            const qsizetype end = found.end;
+            const bool known = found.known;
             SetPosition(end);
             if (!IsOutputOff() && Destination() == kDestNormal) {
-                PutText(QStringView(source).mid(at, end - at));
+                PutKnownText(QStringView(source).mid(at, end - at), known);
                 m_wordListCleared = false;
                 if (!collecting)
                     m_narrative->TextWritten();
@@ -927,21 +1013,23 @@ int CSentenceFormatter::ExpandField(const Code& code, const SentenceCodeEntry& e
     return kStatusOk;
 }
 
-void CSentenceFormatter::WriteNow(const QString& text, QChar last)
+void CSentenceFormatter::WriteNow(QStringView text, QChar last)
 {
     MutableOutput() += text;
     if (!last.isNull())
         RestoreLastChar(last);
 }
 
-void CSentenceFormatter::WriteValue(const Code& code, int codeNumber, QString value, bool significant)
+void CSentenceFormatter::WriteValue(const Code& code, int codeNumber, const QString& fullValue, bool significant)
 {
+    // The value as written: a view, for most values lose only a blank.
+    QStringView value = fullValue;
     if (!code.test && !value.isEmpty()) {
         if (LastChar() == QLatin1Char(' ')) {
             qsizetype blanks = 0;
             while (blanks < value.size() && value.at(blanks) == QLatin1Char(' '))
                 ++blanks;
-            value.remove(0, blanks);
+            value = value.mid(blanks);
         }
         while (!value.isEmpty() && value.back() == QLatin1Char(' '))
             value.chop(1);
@@ -970,8 +1058,14 @@ void CSentenceFormatter::WriteValue(const Code& code, int codeNumber, QString va
         if (code.hasNumber && (codeNumber == kCodeL || codeNumber == kCodeLN) && m_report)
             tag = m_report->TagsPlaces();
         if (tag) {
-            WriteNow(QStringLiteral("[TDBV]") + value + QStringLiteral("[TDBC]") + code.text + QStringLiteral("[TDBE]"),
-                value.back());
+            QString& out = MutableOutput();
+            out += QLatin1String("[TDBV]");
+            out += value;
+            out += QLatin1String("[TDBC]");
+            out += code.text;
+            out += QLatin1String("[TDBE]");
+            if (!value.back().isNull())
+                RestoreLastChar(value.back());
             return;
         }
     }

@@ -154,8 +154,8 @@ private:
     int ExpandPreparedCode(const Code& code, const SentenceCodeEntry* entry);
     int ExpandField(const Code& code, const SentenceCodeEntry& entry);
     int EvaluateField(const Code& code, int codeNumber, int number, QString& value, bool& immediate);
-    void WriteValue(const Code& code, int codeNumber, QString value, bool significant);
-    void WriteNow(const QString& text, QChar last = QChar());
+    void WriteValue(const Code& code, int codeNumber, const QString& fullValue, bool significant);
+    void WriteNow(QStringView text, QChar last = QChar());
     QString RenumberCode(const Code& code, int codeNumber);
     void WriteError(int messageIndex, const QString& what, bool always);
 

@@ -349,11 +349,21 @@ int CRtfReader::PutText(QStringView text)
         while (!text.isEmpty() && text.front() == u' ')
             text = text.mid(1);
     }
-    if (text.isEmpty())
+    return PutKnownText(text, IsKnownWordIn(m_knownWords, text));
+}
+
+bool CRtfReader::IsKnownWordIn(const QString& words, QStringView text)
+{
+    return !words.isEmpty() && !text.isEmpty() && IsListedWord(words, text);
+}
+
+int CRtfReader::PutKnownText(QStringView text, bool known)
+{
+    if (m_outputOff || m_destination != kDestNormal || text.isEmpty())
         return kOk;
     m_output += text;
     m_textWritten = true;
-    m_knownWord = !m_knownWords.isEmpty() && IsListedWord(m_knownWords, text);
+    m_knownWord = known;
     m_lastChar = text.back();
     return kOk;
 }

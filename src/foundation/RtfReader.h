@@ -56,6 +56,10 @@ public:
     int ReadControlWord();
     int TranslateControlWord(QStringView word, QStringView parameterText, int value, bool hasValue);
     int PutText(QStringView text);
+    // PutText for a piece that starts with no blank and whose standing as
+    // one of the known words the caller looked up already (IsKnownWordIn
+    // with KnownWords()): a template's words are the same at every reading.
+    int PutKnownText(QStringView text, bool known);
     int PutChar(QChar character, bool isText);
     int AppendChar(QChar character, bool track);
 
@@ -79,6 +83,8 @@ public:
     bool CapitalizeNext() const { return m_capitalizeNext; }
     // ";"-separated lower-case words; PutText notes whether its text is one.
     void SetKnownWords(const QString& words) { m_knownWords = words; }
+    const QString& KnownWords() const { return m_knownWords; }
+    static bool IsKnownWordIn(const QString& words, QStringView text);
     bool IsKnownWord() const { return m_knownWord; }
     void SetKnownWord(bool known) { m_knownWord = known; }
     void SetVerbatimStarted(bool on) { m_verbatimStarted = on; }

@@ -26,7 +26,11 @@
 #include "reports/RunRecords.h"
 #include "reports/WitnessedEvents.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -103,6 +107,40 @@ QString NeutralEventSentence()
 {
     return QStringLiteral("[P] had an event [1E] [D+L]");
 }
+
+// Whether a text is empty or only blanks (white space), as trimmed() would
+// leave it, without making the trimmed copy.
+bool IsBlankSentence(const QString& text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+// A tag's template as a sentence is told with it (its trailing breaks cut,
+// put into the global template unless it goes on from the sentence before
+// or is a witness list): a run tells a handful of templates thousands of
+// times. The key is all the preparing reads: the template, the global
+// template and whether the sentence goes on.
+struct SentenceTemplateKey
+{
+    QString sentence;
+    QString global;
+    bool continues = false;
+    bool operator==(const SentenceTemplateKey&) const = default;
+    // Found by its argument only, so that it hides no other qHash.
+    friend size_t qHash(const SentenceTemplateKey& key, size_t seed)
+    {
+        // The global template is one per run: equality still compares it.
+        return qHashMulti(seed, key.sentence, key.continues);
+    }
+};
+
+// So many prepared templates a thread keeps: a run's are a few dozen,
+// but an event may carry a sentence of its own.
+constexpr qsizetype kMaxPreparedSentenceTemplates = 1024;
 
 } // namespace
 
@@ -240,6 +278,8 @@ CRepEventSentences::CRepEventSentences(CGenRepDoc& report, DbDatabase& db, const
 {
 }
 
+CRepEventSentences::~CRepEventSentences() = default;
+
 const QString& CRepEventSentences::GlobalTemplate()
 {
     if (!m_globalRead) {
@@ -248,12 +288,6 @@ const QString& CRepEventSentences::GlobalTemplate()
             ? m_tags.entries.at(globalIndex).sentence
             : BuiltInGlobalTemplate();
         m_globalRead = true;
-        m_globalBreaks = 0;
-        m_globalCut = CutTrailingBreaks(m_global, &m_globalBreaks);
-        const QString slot = QStringLiteral("[...]");
-        m_globalSlot = m_globalCut.indexOf(slot);
-        if (m_globalSlot >= 0 && m_globalCut.indexOf(slot, m_globalSlot + slot.size()) >= 0)
-            m_globalSlot = -1;
     }
     return m_global;
 }
@@ -261,6 +295,16 @@ const QString& CRepEventSentences::GlobalTemplate()
 QString CRepEventSentences::WrapInGlobalTemplate(const QString& sentence, int* breaks)
 {
     const QString& global = GlobalTemplate();
+    if (!m_globalCutRead) {
+        // Taken apart when a sentence is first put into it.
+        m_globalCutRead = true;
+        m_globalBreaks = 0;
+        m_globalCut = CutTrailingBreaks(m_global, &m_globalBreaks);
+        const QString slot = QStringLiteral("[...]");
+        m_globalSlot = m_globalCut.indexOf(slot);
+        if (m_globalSlot >= 0 && m_globalCut.indexOf(slot, m_globalSlot + slot.size()) >= 0)
+            m_globalSlot = -1;
+    }
     if (m_globalSlot < 0)
         return ApplyGlobalTemplate(global, sentence, breaks);
     if (breaks)
@@ -272,6 +316,59 @@ QString CRepEventSentences::WrapInGlobalTemplate(const QString& sentence, int* b
     wrapped += sentence;
     wrapped += QStringView(m_globalCut).mid(m_globalSlot + slotSize);
     return wrapped;
+}
+
+CRepEventSentences::PreparedTemplate CRepEventSentences::PrepareSentenceTemplate(const QString& sentence,
+                                                                                 bool continues)
+{
+    // What is kept is a function of its key alone; one thread's reports
+    // never share it with another's.
+    thread_local QHash<SentenceTemplateKey, PreparedTemplate> kept;
+    // The templates prepared last, found by the very text (a tag's template
+    // is passed as the tag list holds it) without hashing it. Only texts of
+    // their own storage, held here and so unchanged, are found so.
+    struct Recent
+    {
+        SentenceTemplateKey key;
+        PreparedTemplate prepared;
+    };
+    thread_local std::array<Recent, 8> recent;
+    thread_local size_t nextRecent = 0;
+    const QString& global = GlobalTemplate();
+    for (const Recent& entry : recent) {
+        if (entry.key.sentence.constData() == sentence.constData() && entry.key.sentence.size() == sentence.size()
+            && entry.key.sentence.data_ptr().isMutable() && entry.key.continues == continues && entry.key.global == global)
+            return entry.prepared;
+    }
+    SentenceTemplateKey key{sentence, global, continues};
+    // The key keeps characters of its own: a text over its caller's buffer
+    // would change under it.
+    if (!key.global.data_ptr().isMutable())
+        key.global = QString(global.constData(), global.size());
+    const auto remember = [&key](const PreparedTemplate& prepared) {
+        if (!key.sentence.data_ptr().isMutable())
+            return;
+        recent[nextRecent] = Recent{key, prepared};
+        nextRecent = (nextRecent + 1) % recent.size();
+    };
+    const auto found = kept.constFind(key);
+    if (found != kept.cend()) {
+        remember(found.value());
+        return found.value();
+    }
+    PreparedTemplate prepared;
+    const bool wrap = !continues && !IsWitnessListTemplate(sentence);
+    prepared.sentence = CutTrailingBreaks(sentence, &prepared.breaks);
+    if (wrap)
+        prepared.sentence = WrapInGlobalTemplate(prepared.sentence, &prepared.breaks);
+    prepared.datePlaceCode = prepared.sentence.contains(QStringLiteral("[D+L]"));
+    if (kept.size() >= kMaxPreparedSentenceTemplates)
+        kept.clear();
+    remember(prepared);
+    if (!key.sentence.data_ptr().isMutable())
+        key.sentence = QString(sentence.constData(), sentence.size());
+    kept.insert(key, prepared);
+    return prepared;
 }
 
 int CRepEventSentences::TrackedIndividual(CNarrativeRefs* refs, int kind, int id, int related)
@@ -438,11 +535,11 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     const bool reverse = tagIndex >= 0 && IsReversedFor(m_tags.entries.at(tagIndex), subjectId, event);
     if (reverse)
         tagIndex = m_tags.entries.at(tagIndex).reverseIndex;
-    QString sentence = givenSentence.trimmed().isEmpty() ? (reverse ? event.m_Reverse : event.m_Sentence) : givenSentence;
+    QString sentence = IsBlankSentence(givenSentence) ? (reverse ? event.m_Reverse : event.m_Sentence) : givenSentence;
     if (tagIndex < 0) {
         // A tag that lost its definition is still told, plainly: the
         // person, the tag as written, the date and place.
-        if (sentence.trimmed().isEmpty())
+        if (IsBlankSentence(sentence))
             sentence = NeutralEventSentence();
     }
     const CEventTagEntry* tag = tagIndex >= 0 ? &m_tags.entries.at(tagIndex) : nullptr;
@@ -459,12 +556,14 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     m_phrases.SetClauseMode(ReportClauseMode(m_options, tag ? tag->flags : 0));
     const bool continues = (flags & kSentenceContinues) != 0;
     const bool labelMode = (flags & kSentenceLabelMode) != 0;
-    if (sentence.trimmed().isEmpty() && tag)
+    if (IsBlankSentence(sentence) && tag)
         sentence = tag->sentence;
-    if (sentence.trimmed().isEmpty())
+    if (IsBlankSentence(sentence))
         sentence = NeutralEventSentence();
 
     int breaks = 0;
+    // Whether the template holds "[D+L]" (looked up below for a brief form).
+    std::optional<bool> datePlaceCode;
     const int form = EventSentenceForm(tag ? tag->flags : 0, styleBits, m_options.m_ReportType);
     // A brief form names nobody: a person not introduced yet is named
     // before it ("William Hartwell d. 1950").
@@ -479,11 +578,10 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
         GetSentenceWord(andWord, SW_AND, refs->language);
         sentence = BriefEventTemplate(m_report.EscapeText(label), participants, labelMode, keepBriefLabel, andWord);
     } else {
-        const bool wrap = !continues && !IsWitnessListTemplate(sentence);
-        sentence = CutTrailingBreaks(sentence, &breaks);
-        if (wrap) {
-            sentence = WrapInGlobalTemplate(sentence, &breaks);
-        }
+        const PreparedTemplate prepared = PrepareSentenceTemplate(sentence, continues);
+        sentence = prepared.sentence;
+        breaks = prepared.breaks;
+        datePlaceCode = prepared.datePlaceCode;
     }
     if (ReportKindHas(m_options.m_ReportType, ReportKindFlag::kFamilySheet))
         sentence = TableRowTemplate(sentence);
@@ -537,7 +635,7 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     const int siteSurety = CEventsSet::StoredSurety(kItemLocalSite, event.m_Surety, event.GetFlags());
     const bool eventCited = CRepRunRecords::IsEventCited(runRecords, m_db, event.m_ID);
     const bool atSentenceEnd = CitationsAtSentenceEnd(m_options.m_CitationPlacement,
-        event.m_SortDate != 0 || !event.m_Date.trimmed().isEmpty(), dateSurety, event.m_Place > 0, placeSurety,
+        event.m_SortDate != 0 || !IsBlankSentence(event.m_Date), dateSurety, event.m_Place > 0, placeSurety,
         eventCited);
     m_phrases.deferCitations = atSentenceEnd;
 
@@ -548,8 +646,9 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
     int placeFirst = 0;
     context.placePhrase = m_phrases.FormatEventPlace(event, kPhraseCite | kPhraseWithPreposition | kPhraseRelative,
                                                      &placeFirst);
-    if (!ReportKindHas(m_options.m_ReportType, ReportKindFlag::kFamilySheet) && context.sentenceTemplate.contains(QStringLiteral("[D+L]"))) {
-        const bool modifierWithoutPlace = event.m_Place <= 0 && !event.m_PlaceModifier.trimmed().isEmpty();
+    if (!ReportKindHas(m_options.m_ReportType, ReportKindFlag::kFamilySheet)
+        && datePlaceCode.value_or(context.sentenceTemplate.contains(QStringLiteral("[D+L]")))) {
+        const bool modifierWithoutPlace = event.m_Place <= 0 && !IsBlankSentence(event.m_PlaceModifier);
         const int order = DatePlaceOrderBySurety(dateSurety, placeSurety, siteSurety, atSentenceEnd, placeFirst != 0,
                                                  modifierWithoutPlace);
         if (order != 0)
@@ -567,21 +666,37 @@ bool CRepEventSentences::FormatEventSentence(CEventsSet& event, int personIndex,
         engineRefs.StartSentence();
     if (clauseMember)
         engineRefs.SetUnderstoodSubject(personIndex);
-    CSentenceFormatter formatter;
-    formatter.SetDatabase(&m_db);
+    // Format starts every sentence from a clear state: one formatter tells
+    // them all, but for a sentence told inside another's formatting.
+    std::optional<CSentenceFormatter> ownFormatter;
+    CSentenceFormatter* formatter = nullptr;
+    if (m_formatterBusy) {
+        formatter = &ownFormatter.emplace();
+    } else {
+        if (!m_formatter)
+            m_formatter = std::make_unique<CSentenceFormatter>();
+        formatter = m_formatter.get();
+    }
+    const bool tookShared = formatter == m_formatter.get();
+    m_formatterBusy = m_formatterBusy || tookShared;
+    const auto release = qScopeGuard([this, tookShared] {
+        if (tookShared)
+            m_formatterBusy = false;
+    });
+    formatter->SetDatabase(&m_db);
     // The sentence end is the tracker's punctuation, not the engine's.
     unsigned formatFlags = CSentenceFormatter::kFromReport;
     if (flags & kSentenceKeepCodes)
         formatFlags |= CSentenceFormatter::kKeepNarrative;
     QString text;
-    formatter.Format(text, context, &engineRefs, nullptr, formatFlags);
+    formatter->Format(text, context, &engineRefs, nullptr, formatFlags);
     m_phrases.deferCitations = false;
     if (text == QLatin1String("[TMR*]"))
         text.clear();
     refs->currentEvent = nullptr;
     refs->PopState();
 
-    if (text.trimmed().isEmpty()) {
+    if (IsBlankSentence(text)) {
         // The name given before a brief form stays, told or not.
         if (namePending) {
             m_report.SetParagraphText(paragraph);

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CEventsSet;
 class CGenRepDoc;
@@ -21,6 +22,7 @@ class CRepIndividual;
 class CRepOptionsDoc;
 class CRepRunRecords;
 struct CRepWitnessedEvent;
+class CSentenceFormatter;
 class DbDatabase;
 struct CEventTagCache;
 
@@ -88,6 +90,7 @@ class CRepEventSentences
 public:
     CRepEventSentences(CGenRepDoc& report, DbDatabase& db, const CRepOptionsDoc& options, const CEventTagCache& tags,
                        CRepEventPhrases& phrases);
+    ~CRepEventSentences();
 
     // The report's entry of an individual (made when missing), so that the
     // tracker knows every person of an event by one entry.
@@ -148,6 +151,15 @@ private:
     // The sentence inside the global template, as ApplyGlobalTemplate
     // writes it; a template with one place for it is taken apart once.
     QString WrapInGlobalTemplate(const QString& sentence, int* breaks);
+    // The template as a full sentence tells it (not a brief form), kept
+    // for the thread by the template, the global template and continues.
+    struct PreparedTemplate
+    {
+        QString sentence;
+        int breaks = 0;            // line breaks cut off its end
+        bool datePlaceCode = false; // holds "[D+L]"
+    };
+    PreparedTemplate PrepareSentenceTemplate(const QString& sentence, bool continues);
 
     CGenRepDoc& m_report;
     DbDatabase& m_db;
@@ -161,6 +173,11 @@ private:
     QString m_global;
     // The global template without its trailing breaks, their count, and
     // its one place for the sentence (-1: none, or more than one).
+    // The formatter of the sentences told, made once for all of them; a
+    // sentence told while it formats one takes a formatter of its own.
+    std::unique_ptr<CSentenceFormatter> m_formatter;
+    bool m_formatterBusy = false;
+    bool m_globalCutRead = false;
     QString m_globalCut;
     int m_globalBreaks = 0;
     qsizetype m_globalSlot = -1;

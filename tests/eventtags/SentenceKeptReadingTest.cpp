@@ -171,3 +171,69 @@ TEST_F(SentenceDbTest, WitnessesOfAFailedListAreNamedInFullOnce)
     EXPECT_EQ(format(QStringLiteral("[WW'] stood; [W2] came, [W2] stayed")),
               QStringLiteral(" Stood; Paul Green came, he stayed"));
 }
+
+// The words of a kept text keep where they end and whether they are among
+// the known words (after which a person is named by the given name, not a
+// pronoun): a text read again tells its persons as the first reading did.
+TEST_F(SentenceDbTest, KeptWordsTellThePersonAfterThemAsAFreshReadDoes)
+{
+    struct Case
+    {
+        const char* sentence;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[P] was born, [P] lived", "Anne Smith was born, she lived"},
+        {"[P] was born and [P] lived", "Anne Smith was born and Anne lived"},
+        {"[P] was born AND [P] lived", "Anne Smith was born AND Anne lived"},
+        {"[P] was born andrew [P] lived", "Anne Smith was born andrew she lived"},
+        {"[P] was born as [P] lived", "Anne Smith was born as Anne lived"},
+        // A skipped stretch ends inside a word: its rest is a word of its own.
+        {"[P] was born \\{x\\}and [P] lived", "Anne Smith was born and Anne lived"},
+        {"[P] was born <and [P]|or> lived", "Anne Smith was born and Anne lived"},
+    };
+    prepare(birth, anne);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        CSentenceFormatter::ForgetKeptTemplates();
+        const QString text = QString::fromUtf8(c.sentence);
+        for (int reading = 0; reading < 3; ++reading)
+            EXPECT_EQ(format(text), QString::fromUtf8(c.expected));
+    }
+}
+
+// The same text passed again is found without being hashed; what it says
+// now is what is read: a text changed in place since, a text over a buffer
+// whose characters changed, and more texts than are remembered.
+TEST_F(SentenceDbTest, ATextPassedAgainIsReadAsItIsNow)
+{
+    prepare(birth, anne);
+    CSentenceFormatter::ForgetKeptTemplates();
+    QString text = QStringLiteral("[P] was born[D+L].");
+    const QString born = QStringLiteral("Anne Smith was born on 14\u00A0March 1851 in Leeds, Yorkshire, England[TMRf]");
+    EXPECT_EQ(format(text), born);
+    EXPECT_EQ(format(text), born);
+    text.replace(QStringLiteral("born"), QStringLiteral("baptised"));
+    EXPECT_EQ(format(text), QStringLiteral("Anne Smith was baptised on 14\u00A0March 1851 in Leeds, Yorkshire, England[TMRf]"));
+
+    // Raw characters owned by the caller, changed under the same address.
+    QChar buffer[] = {u'[', u'P', u']', u' ', u'l', u'i', u'v', u'e', u'd'};
+    const qsizetype size = qsizetype(std::size(buffer));
+    EXPECT_EQ(format(QString::fromRawData(buffer, size)), QStringLiteral("Anne Smith lived"));
+    EXPECT_EQ(format(QString::fromRawData(buffer, size)), QStringLiteral("Anne Smith lived"));
+    buffer[4] = u'L';
+    buffer[5] = u'o';
+    buffer[6] = u'v';
+    buffer[7] = u'e';
+    buffer[8] = u'd';
+    EXPECT_EQ(format(QString::fromRawData(buffer, size)), QStringLiteral("Anne Smith Loved"));
+
+    // Twelve texts in turn, each passed as the same text every round.
+    std::vector<QString> texts;
+    for (int k = 0; k < 12; ++k)
+        texts.push_back(QStringLiteral("[P] was born, text %1.").arg(k));
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < 12; ++k)
+            EXPECT_EQ(format(texts[size_t(k)]), QStringLiteral("Anne Smith was born, text %1[TMRf]").arg(k));
+    }
+}

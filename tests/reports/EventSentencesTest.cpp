@@ -413,6 +413,34 @@ TEST_F(EventSentencesTest, TheTagListsGlobalTemplateWrapsEverySentence)
         << qPrintable(run.Text());
 }
 
+// A template is put into the global template when it tells a sentence of
+// its own, not when it goes on from the one before, however often and in
+// whatever order it was told either way; its line breaks follow it each
+// time.
+TEST_F(EventSentencesTest, OnlyASentenceOfItsOwnIsPutIntoTheGlobalTemplate)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Sentence]) "
+                               "VALUES ('GLOBAL', 9, 'Global', 'As told, [...]')"));
+    db->Execute(QStringLiteral("UPDATE [Event Tags] SET [Sentence] = '[P] was baptised [D+L][CR]' WHERE [Tag] = 'BAPM'"));
+    ASSERT_TRUE(doc.Lookups().LoadEventTags(9, kCacheOutput | kCacheBestLanguage));
+    const struct
+    {
+        bool continues;
+        const char* expected;
+    } cases[] = {
+        {false, "As told, Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester"},
+        {true, "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester"},
+        {true, "Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester"},
+        {false, "As told, Arthur Hartwell was baptised on 7 June 1903[TMR*] in Leicester"},
+    };
+    for (const auto& c : cases) {
+        Run run(*this, kTellArthur);
+        EXPECT_TRUE(run.Tell(db, baptism, c.continues ? kSentenceContinues : 0u));
+        EXPECT_TRUE(run.Text().startsWith(QString::fromLatin1(c.expected))) << c.continues << ": " << qPrintable(run.Text());
+        EXPECT_TRUE(run.Text().endsWith(run.world.report->GetLineBreak(1))) << c.continues << ": " << qPrintable(run.Text());
+    }
+}
+
 TEST_F(EventSentencesTest, SecondSentenceNamesThePersonByPronounAfterAStop)
 {
     Run run(*this, kTellThomas);
