@@ -504,8 +504,21 @@ qsizetype FindNameSlash(const QString& text, qsizetype from)
 
 void CollapseBlanks(QString& text)
 {
-    while (text.contains(QLatin1String("  ")))
-        text.replace(QLatin1String("  "), QLatin1String(" "));
+    // Every run of blanks becomes one blank, in one pass from the first run.
+    const QChar* chars = text.constData();
+    const qsizetype size = text.size();
+    qsizetype at = 1;
+    while (at < size && !(chars[at] == u' ' && chars[at - 1] == u' '))
+        ++at;
+    if (at >= size)
+        return;
+    QChar* out = text.data();
+    qsizetype kept = at;
+    for (; at < size; ++at) {
+        if (!(out[at] == u' ' && out[kept - 1] == u' '))
+            out[kept++] = out[at];
+    }
+    text.truncate(kept);
 }
 
 // ---- The typed-name parser ----------------------------------------------------

@@ -32,6 +32,7 @@
 #include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+#include "platform/db/DbStatement.h"
 #include "prefs/OptionsDoc.h"
 
 #include <algorithm>
@@ -492,20 +493,36 @@ QString InitialsOfGivenNames(const QString& given, int nameOptions)
     return out.join(QLatin1Char(' '));
 }
 
+// The blanks at either end of a part of a name (blanks only: other white
+// space stays).
+QStringView NamePartWithoutTrailingBlanks(QStringView text)
+{
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
+}
+
+QStringView NamePartWithoutLeadingBlanks(QStringView text)
+{
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.sliced(1);
+    return text;
+}
+
 // A name split at its surname marks into given names and the rest (surname
 // and suffix). Without marks, a passed text takes its last word as the
 // surname and the person's own name is all given names.
-void SplitAtSurname(const QString& name, bool ownName, QString& given, QString& rest)
+void SplitAtSurname(QStringView name, bool ownName, QStringView& given, QStringView& rest)
 {
-    const qsizetype slash = name.indexOf(QLatin1Char('/'));
+    const qsizetype slash = name.indexOf(u'/');
     if (slash >= 0) {
-        given = TrimTrailingBlanks(name.left(slash));
-        rest = name.mid(slash + 1);
+        given = NamePartWithoutTrailingBlanks(name.first(slash));
+        rest = name.sliced(slash + 1);
     } else if (!ownName) {
-        const qsizetype blank = name.lastIndexOf(QLatin1Char(' '));
+        const qsizetype blank = name.lastIndexOf(u' ');
         if (blank >= 0) {
-            given = TrimTrailingBlanks(name.left(blank));
-            rest = name.mid(blank + 1);
+            given = NamePartWithoutTrailingBlanks(name.first(blank));
+            rest = name.sliced(blank + 1);
         } else {
             rest = name;
         }
@@ -514,48 +531,79 @@ void SplitAtSurname(const QString& name, bool ownName, QString& given, QString& 
     }
 }
 
-// The surname in capitals, as its initial and between marks as asked, in
-// that order.
-QString ShapeSurname(QString surname, int nameOptions, int styleOptions)
+// The surname without its marks, in capitals, as its initial and between
+// marks as asked, in that order.
+QString ShapeSurname(QStringView marked, int nameOptions, int styleOptions)
 {
-    surname.remove(QLatin1Char('/'));
+    QString surname;
+    if (!marked.contains(u'/')) {
+        surname = marked.toString();
+    } else {
+        surname.reserve(marked.size());
+        for (qsizetype from = 0; from <= marked.size();) {
+            qsizetype slash = marked.indexOf(u'/', from);
+            if (slash < 0)
+                slash = marked.size();
+            surname.append(marked.sliced(from, slash - from));
+            from = slash + 1;
+        }
+    }
     if ((styleOptions & CIndividualsSet::kStyleCaseMask) == CIndividualsSet::kStyleSurnameCapitals)
-        surname = surname.toUpper();
-    if ((nameOptions & CIndividualsSet::kNameSurnameInitial) && !surname.isEmpty())
-        surname = QString(surname.at(0)) + QLatin1Char('.');
-    if (styleOptions & CIndividualsSet::kStyleSurnameMarks)
-        surname = QLatin1Char('/') + surname + QLatin1Char('/');
+        surname = std::move(surname).toUpper();
+    if ((nameOptions & CIndividualsSet::kNameSurnameInitial) && !surname.isEmpty()) {
+        surname.truncate(1);
+        surname.append(u'.');
+    }
+    if (styleOptions & CIndividualsSet::kStyleSurnameMarks) {
+        surname.prepend(u'/');
+        surname.append(u'/');
+    }
     return surname;
 }
 
 // "Given Surname Suffix", "Surname, Given, Suffix" or the surname alone.
-QString ArrangeNameParts(const QString& given, const QString& surname, const QString& suffix, int nameOptions)
+QString ArrangeNameParts(QStringView given, QString surname, QStringView suffix, int nameOptions)
 {
-    const QString suffixPart = suffix.isEmpty() || suffix.startsWith(QLatin1Char(','))
-        ? suffix
-        : ((nameOptions & CIndividualsSet::kNameSurnameFirst) ? QStringLiteral(", ") : QStringLiteral(" ")) + suffix;
-    if (nameOptions & CIndividualsSet::kNameSurnameFirst)
-        return surname + (given.isEmpty() ? QString() : QStringLiteral(", ") + given) + suffixPart;
-    if (nameOptions & CIndividualsSet::kNameSurnameOnly)
+    const bool surnameFirst = nameOptions & CIndividualsSet::kNameSurnameFirst;
+    if (!surnameFirst && (nameOptions & CIndividualsSet::kNameSurnameOnly))
         return surname;
-    return given + (surname.isEmpty() ? QString() : QLatin1Char(' ') + surname) + suffixPart;
+    // A suffix that brings its own comma is joined as it stands.
+    const QLatin1String suffixGap = suffix.isEmpty() || suffix.startsWith(u',') ? QLatin1String()
+        : surnameFirst                                                       ? QLatin1String(", ")
+                                                                             : QLatin1String(" ");
+    QString name;
+    name.reserve(given.size() + surname.size() + suffix.size() + 4);
+    if (surnameFirst) {
+        name.append(surname);
+        if (!given.isEmpty())
+            name.append(QLatin1String(", ")).append(given);
+    } else {
+        name.append(given);
+        if (!surname.isEmpty())
+            name.append(u' ').append(surname);
+    }
+    name.append(suffixGap).append(suffix);
+    return name;
 }
 
 // The name rebuilt from its parts with initials, the surname's form and
 // order the options ask for.
 QString RebuildName(const QString& name, bool ownName, int nameOptions, int styleOptions)
 {
-    QString given;
-    QString rest;
+    QStringView given;
+    QStringView rest;
     SplitAtSurname(name, ownName, given, rest);
-    if (nameOptions & (CIndividualsSet::kNameFirstInitial | CIndividualsSet::kNameLaterInitials))
-        given = InitialsOfGivenNames(given, nameOptions);
-    QString surname = rest;
-    QString suffix;
-    const qsizetype last = rest.lastIndexOf(QLatin1Char('/'));
+    QString initials;
+    if (nameOptions & (CIndividualsSet::kNameFirstInitial | CIndividualsSet::kNameLaterInitials)) {
+        initials = InitialsOfGivenNames(given.toString(), nameOptions);
+        given = initials;
+    }
+    QStringView surname = rest;
+    QStringView suffix;
+    const qsizetype last = rest.lastIndexOf(u'/');
     if (last >= 0) {
-        suffix = TrimLeadingBlanks(rest.mid(last + 1));
-        surname = rest.left(last);
+        suffix = NamePartWithoutLeadingBlanks(rest.sliced(last + 1));
+        surname = rest.first(last);
     }
     return ArrangeNameParts(given, ShapeSurname(surname, nameOptions, styleOptions), suffix, nameOptions);
 }
@@ -607,6 +655,56 @@ QString CIndividualsSet::FormatName(int nameOptions, int styleOptions, const QSt
 {
     bool own = false;
     QString name = NameToFormat(nameOptions, text, nameType, own);
+    return FinishName(std::move(name), own, nameOptions, styleOptions);
+}
+
+bool CIndividualsSet::PlainDisplayNameOf(int id, QString& name, bool& found)
+{
+    found = false;
+    DbDatabase* db = GetDatabase();
+    if (id == 0 || !db || !IsOpen())
+        return false;
+    // Under a source focus the name comes from the person's name rows.
+    const CRecordsetOwner* document = GetRecordsetDocument(this);
+    if (document && document->GetSelectionMode() > 0)
+        return false;
+    DbStatement& stmt = db->CachedStatement(QStringLiteral("SELECT [Name] FROM [Individuals] WHERE [ID] = ?"));
+    stmt.BindInt64(1, id);
+    QString stored;
+    try {
+        found = stmt.Step();
+        if (found && !stmt.IsNull(0))
+            stored = stmt.Text(0);
+    } catch (...) {
+        stmt.Reset();
+        throw;
+    }
+    stmt.Reset();
+    if (found)
+        name = FinishName(std::move(stored), true, 0, kStyleNoPreferences);
+    return true;
+}
+
+bool CIndividualsSet::FormatsAsOwnName(const QString& text, int nameOptions, int styleOptions)
+{
+    if (text.isEmpty())
+        return true;
+    if (text != m_Name || ((nameOptions & kNameNoHidden) && (m_Surety & kSuretyHiddenName)))
+        return false;
+    const CRecordsetOwner* document = GetRecordsetDocument(this);
+    if (document && document->GetSelectionMode() > 0)
+        return false;
+    // The own name and a passed one are split alike once a surname mark
+    // is found: only a name without one takes its last word as surname.
+    QString name = text;
+    if (styleOptions & kStyleRtfEscape)
+        EscapeRtfSpecials(name);
+    EscapeNameSlashes(name);
+    return name.contains(u'/');
+}
+
+QString CIndividualsSet::FinishName(QString name, bool own, int nameOptions, int styleOptions)
+{
     if (styleOptions & kStyleRtfEscape)
         EscapeRtfSpecials(name);
     AddNamePreferences(nameOptions, styleOptions);

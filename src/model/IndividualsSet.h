@@ -37,6 +37,7 @@ public:
     // Style options of FormatName.
     enum : int {
         kStylePrefsMask = 0x03, // 0 all name preferences, 1 all but IDNumbers, 2 marks and capitals only, 3 none
+        kStyleNoPreferences = 0x03,
         kStyleCaseMask = 0x0C,
         kStyleAllCapitals = 0x04,
         kStyleAllSmall = 0x08,
@@ -82,6 +83,16 @@ public:
     int GetFirstTypedMatch() const { return m_FirstTypedMatch; }
 
     QString FormatName(int nameOptions, int styleOptions, const QString& text, int nameType);
+    // FormatDisplayName(0, kStyleNoPreferences, QString()) of person id,
+    // which needs no more than the stored [Name]: read alone, without
+    // moving the set. found tells whether the person is there. False (the
+    // caller seeks the person instead) when the name needs the whole row:
+    // under a source focus people are named from their name rows.
+    bool PlainDisplayNameOf(int id, QString& name, bool& found);
+    // Whether FormatName(nameOptions, styleOptions, text, 0) gives for the
+    // current person what it gives without a text (their own name), known
+    // without formatting either.
+    bool FormatsAsOwnName(const QString& text, int nameOptions, int styleOptions);
     QString FormatLifeDates(int nameOptions, unsigned dateFlags);
     // Re-composes Name and Surname from the name rows and the search forms;
     // saves when anything changed. The result of the composition.
@@ -176,6 +187,8 @@ private:
     // names; ownName tells the own), and the preferences added to the options.
     QString NameToFormat(int nameOptions, const QString& text, int nameType, bool& ownName);
     void AddNamePreferences(int& nameOptions, int& styleOptions);
+    // The rest of FormatName once the name to format is chosen.
+    QString FinishName(QString name, bool own, int nameOptions, int styleOptions);
     bool TypedStage(int stage, bool resume);
     int FlagId(const QString& tag, int nameString, int definitionString, bool add);
     bool HasFlag(int flagId);

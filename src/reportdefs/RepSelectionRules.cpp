@@ -33,9 +33,9 @@ QString RecordName(DbDatabase* db, int reportType, int id)
 
 QString RecordName(DbDatabase* db, int reportType, int id, CIndividualsSet* people)
 {
-    const QString missing = QStringLiteral("[Record %1]").arg(id);
+    const auto missing = [id] { return QStringLiteral("[Record %1]").arg(id); };
     if (!db || id <= 0)
-        return missing;
+        return missing();
     const int kind = RecordKindOf(reportType).recordKind;
     if (kind != kKindIndividual) {
         QString name;
@@ -56,7 +56,7 @@ QString RecordName(DbDatabase* db, int reportType, int id, CIndividualsSet* peop
         case kKindList: name = ::RecordName(*db, QStringLiteral("Lists"), id); break;
         default: break;
         }
-        return name.isEmpty() ? missing : name;
+        return name.isEmpty() ? missing() : name;
     }
     std::unique_ptr<CIndividualsSet> owned;
     if (!people) {
@@ -64,11 +64,16 @@ QString RecordName(DbDatabase* db, int reportType, int id, CIndividualsSet* peop
         owned->Open();
         people = owned.get();
     }
-    if (!people->FindByID(id))
-        return missing;
-    // As people read it, not the stored form with its surname marks.
-    const QString name = people->FormatDisplayName(0, 3, QString());
-    return name.isEmpty() ? missing : name;
+    // As people read it, not the stored form with its surname marks. A
+    // caller naming many people has the name read without the whole row.
+    QString name;
+    bool found = false;
+    if (!people->PlainDisplayNameOf(id, name, found)) {
+        found = people->FindByID(id);
+        if (found)
+            name = people->FormatDisplayName(0, CIndividualsSet::kStyleNoPreferences, QString());
+    }
+    return !found || name.isEmpty() ? missing() : name;
 }
 
 int ResolveTypedIndividual(DbDatabase* db, const QString& text)

@@ -18,6 +18,7 @@
 #include "platform/db/DbStatement.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace {
@@ -165,15 +166,27 @@ void CRepIndividual::FormatName(CIndividualsSet* set)
                                                    : set->GetFirstGivenName(nameFlags, style, QString());
         indexName = set->FormatDisplayName(indexFlags, style, QString());
         surname = set->GetSurnameNaturalForm();
-        if (hasPrimary)
-            primaryName = set->FormatDisplayName(nameFlags, style, primaryText);
+        if (hasPrimary) {
+            primaryName = set->FormatsAsOwnName(primaryText, nameFlags, style)
+                ? entryName
+                : set->FormatDisplayName(nameFlags, style, primaryText);
+        }
         sex = GetGenderIndex(set->m_Sex, 2);
         fullNameAsRead = fullName;
         // Every name read from the database is made safe for the output
         // format, the child-list and primary names too.
-        for (QString* name : {&entryName, &indexName, &fullName, &spouseName, &plainName, &shortName, &surname,
-                 &childName, &primaryName})
-            *name = CGenRepDoc::EscapeText(*name, format);
+        // Names that are one text (the plain name is most often the entry
+        // name) are escaped once.
+        const std::array<QString*, 9> names = {&entryName, &indexName, &fullName, &spouseName, &plainName,
+            &shortName, &surname, &childName, &primaryName};
+        std::array<QString, 9> asRead;
+        for (size_t i = 0; i < names.size(); ++i) {
+            asRead[i] = *names[i];
+            size_t same = 0;
+            while (same < i && !asRead[same].isSharedWith(asRead[i]))
+                ++same;
+            *names[i] = same < i ? *names[same] : CGenRepDoc::EscapeText(asRead[i], format);
+        }
     } else {
         sex = 2;
     }

@@ -420,4 +420,37 @@ TEST_F(SourceFocusTest, UnderTheFocusPeopleAreShownByTheirEarlierName)
     }
 }
 
+TEST_F(SourceFocusTest, UnderTheFocusTheStoredNameAloneDoesNotNameAPerson)
+{
+    const int mary = addPerson(QStringLiteral("Mary /Jones/"), QStringLiteral("F"));
+    CIndNamesSet names(db);
+    names.Open();
+    names.AddNew();
+    names.m_IndID = mary;
+    names.m_Name = QStringLiteral("Mary /Smith/");
+    names.m_Type = kMarried;
+    names.m_Principal = false;
+    names.m_Flags = 0;
+    names.m_Sequence = 2;
+    names.Update();
+    CIndividualsSet people(db);
+    people.Open();
+    QString name;
+    bool found = false;
+
+    doc->SourceFocus().SetSource(0);
+    ASSERT_TRUE(people.PlainDisplayNameOf(mary, name, found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(name, QStringLiteral("Mary Jones"));
+    ASSERT_TRUE(people.FindByID(mary));
+    EXPECT_TRUE(people.FormatsAsOwnName(QStringLiteral("Mary /Jones/"), 0, 3));
+
+    // The focus names her by her earlier name, which only her name rows know.
+    doc->SourceFocus().SetSource(kSource);
+    EXPECT_FALSE(people.PlainDisplayNameOf(mary, name, found));
+    EXPECT_FALSE(people.FormatsAsOwnName(QStringLiteral("Mary /Jones/"), 0, 3));
+    EXPECT_EQ(people.FormatName(0, 3, QString(), 0), QStringLiteral("Mary Smith"));
+    EXPECT_EQ(people.FormatName(0, 3, QStringLiteral("Mary /Jones/"), 0), QStringLiteral("Mary Jones"));
+}
+
 } // namespace

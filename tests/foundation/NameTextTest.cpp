@@ -636,3 +636,34 @@ TEST(ParseTypedName, SinglePartAndPlainNamesHaveNoSurname)
     };
     ExpectParses(plain, std::size(plain), TypedNameForm::Plain, options);
 }
+
+TEST(CollapseBlanks, MakesEveryRunOfBlanksOneBlank)
+{
+    const InOut cases[] = {
+        {"John Smith", "John Smith"},
+        {"John  Smith", "John Smith"},
+        {"John     Smith", "John Smith"},
+        {"  John", " John"},
+        {"John   ", "John "},
+        {"   ", " "},
+        {"", ""},
+        {"a  b   c    d", "a b c d"},
+        {"a\t\tb", "a\t\tb"},             // blanks only
+        {"M\u00FCller  \u00C5se", "M\u00FCller \u00C5se"},
+    };
+    for (const InOut& c : cases) {
+        SCOPED_TRACE(c.input);
+        QString text = Q(c.input);
+        CollapseBlanks(text);
+        EXPECT_EQ(text, Q(c.expected));
+    }
+}
+
+TEST(CollapseBlanks, LeavesASharedCopyAlone)
+{
+    const QString original = QStringLiteral("John  Smith");
+    QString text = original;
+    CollapseBlanks(text);
+    EXPECT_EQ(text, QStringLiteral("John Smith"));
+    EXPECT_EQ(original, QStringLiteral("John  Smith"));
+}

@@ -256,4 +256,90 @@ TEST_F(NameAndPersonRulesTest, TheSurnameInitialTakesTheSurnameMarksAndTheOtherO
     }
 }
 
+// The name read alone (without moving the set over the whole row) is the
+// display name the row gives, for every shape of stored name.
+TEST_F(NameAndPersonRulesTest, ANameReadAloneIsTheDisplayNameOfTheWholeRow)
+{
+    struct Case
+    {
+        const char* stored; // null: no name at all
+        const char* expected;
+    } cases[] = {
+        {"John /Smith/", "John Smith"},
+        {"John /Smith/ Jr", "John Smith Jr"},
+        {"John /Smith/, Jr", "John Smith, Jr"},
+        {"John /van /Berg/", "John van Berg"},      // a marked particle: every mark goes
+        {"/Smith/", "Smith"},
+        {"John //", "John"},
+        {"John Henry", "John Henry"},              // no marks: all given names
+        {"AC\\/DC /Band/", "AC/DC Band"},          // an escaped slash is a slash
+        {"Tom \\/ Jerry /Cat/", "Tom / Jerry Cat"},
+        {"  John   /Smith/   Jr  ", "John Smith Jr"}, // runs of blanks become one
+        {"", ""},
+        {nullptr, ""},
+    };
+    CIndividualsSet people(db);
+    people.Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(null)");
+        db->Execute(QStringLiteral("INSERT INTO [Individuals] ([Name], [Sex]) VALUES (?, 'M')"),
+            {c.stored ? QVariant(QString::fromUtf8(c.stored)) : QVariant()});
+        const int person = int(db->GetLastInsertRowId());
+        ASSERT_TRUE(people.FindByID(person));
+        const QString whole = people.FormatDisplayName(0, CIndividualsSet::kStyleNoPreferences, QString());
+        people.MoveFirst();
+        QString alone = QStringLiteral("unset");
+        bool found = false;
+        ASSERT_TRUE(people.PlainDisplayNameOf(person, alone, found));
+        EXPECT_TRUE(found);
+        EXPECT_EQ(alone, QString::fromUtf8(c.expected));
+        EXPECT_EQ(alone, whole);
+    }
+    QString name = QStringLiteral("kept");
+    bool found = true;
+    ASSERT_TRUE(people.PlainDisplayNameOf(987654, name, found));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(name, QStringLiteral("kept"));
+}
+
+// A passed text that formats as the person's own name is known to, without
+// formatting: the answer always agrees with the two names formatted.
+TEST_F(NameAndPersonRulesTest, APassedNameFormatsAsTheOwnNameOnlyWhenBothComeOutAlike)
+{
+    struct Case
+    {
+        const char* own;
+        const char* text;
+        int nameOptions;
+        int styleOptions;
+        bool alike;
+    } cases[] = {
+        {"John /Smith/", "John /Smith/", 0, 3, true},
+        {"John /Smith/", "John /Smith/", 0x04, 0x13, true},
+        {"John /Smith/", "", 0, 3, true},                 // no text: the own name
+        {"John /Smith/", "Jack /Smith/", 0, 3, false},
+        {"John Henry", "John Henry", 0x04, 3, false},      // no marks: a text's last word is its surname
+        {"AC\\/DC Band", "AC\\/DC Band", 0x04, 3, false}, // an escaped slash is no mark
+        {"John /Smith/", "John /Smith/", 0x100, 3, true},   // nothing hidden
+    };
+    CIndividualsSet people(db);
+    people.Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.own) + " / " + c.text + " / " + std::to_string(c.nameOptions));
+        people.m_ID = 12;
+        people.m_Surety = 0;
+        people.m_Name = QString::fromUtf8(c.own);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(people.FormatsAsOwnName(text, c.nameOptions, c.styleOptions), c.alike);
+        EXPECT_EQ(people.FormatName(c.nameOptions, c.styleOptions, text, 0)
+                == people.FormatName(c.nameOptions, c.styleOptions, QString(), 0),
+            c.alike);
+    }
+    // A person with a hidden name is named without it when asked: the own
+    // name is then composed afresh, not the text.
+    people.m_Surety = CIndividualsSet::kSuretyHiddenName;
+    EXPECT_FALSE(people.FormatsAsOwnName(people.m_Name, CIndividualsSet::kNameNoHidden, 3));
+    EXPECT_TRUE(people.FormatsAsOwnName(people.m_Name, 0, 3));
+}
+
 } // namespace
