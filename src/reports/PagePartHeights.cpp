@@ -337,7 +337,7 @@ QStringView CPagePartHeights::RunOf(const Kept& kept, QStringView body) const
         return {};
     const qsizetype runLength = body.size() - kept.prefix.size() - kept.suffix.size();
     const QStringView run = body.mid(kept.prefix.size(), runLength);
-    if (!std::all_of(run.begin(), run.end(), PassesAsItStands))
+    if (!std::all_of(run.begin(), run.end(), [](QChar c) { return PassesAsItStands(c); }))
         return {};
     if (kept.afterWord && ContinuesControlWord(run.front()))
         return {};
