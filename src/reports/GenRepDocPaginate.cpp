@@ -181,6 +181,8 @@ void CGenRepDoc::LayOutHeadersFooters(CRepPage& record, ReportPageSettings& sett
     const QString firstNumber = m_options ? m_options->m_FirstPageNumberText : QString();
     const PageRect text = record.m_TextArea;
     QString head;
+    // The page's number as its page fields show it, made for the first.
+    QString number;
     for (const bool header : {true, false}) {
         const QStringList& parts = header ? (odd ? section->m_OddHeader : section->m_EvenHeader)
                                           : (odd ? section->m_OddFooter : section->m_EvenFooter);
@@ -200,14 +202,19 @@ void CGenRepDoc::LayOutHeadersFooters(CRepPage& record, ReportPageSettings& sett
             static constexpr QStringView kAlign[CRepSection::kPartCount] = {u"\\ql ", u"\\qc ", u"\\qr "};
             if (head.isNull())
                 head = PaginateRtfHead(*this);
+            // Pagination measures the parts place by place, each the
+            // report's head and a body of its own; a page drawn later
+            // measures its own.
+            if (m_partHeights && !draw) {
+                const QString body = PaginateRtfDocument(QString(),
+                    {u"\\pard", kAlign[i], PageFieldsShown(part, firstNumber, record.m_PageNumber, number)});
+                height = std::max(height,
+                    m_partHeights->Height(CPagePartHeights::Place(header, i, odd), head, body, text.Width()));
+                continue;
+            }
             QString document = PaginateRtfDocument(
                 head, {u"\\pard", kAlign[i], WithPageNumber(part, firstNumber, record.m_PageNumber)});
-            // Pagination measures the parts place by place; a page drawn
-            // later measures its own.
-            const int partHeight = m_partHeights && !draw
-                ? m_partHeights->Height(CPagePartHeights::Place(header, i, odd), document, text.Width())
-                : MeasureRtfHeight(document, text.Width());
-            height = std::max(height, partHeight);
+            height = std::max(height, MeasureRtfHeight(document, text.Width()));
             if (draw)
                 documents.append(std::move(document));
         }

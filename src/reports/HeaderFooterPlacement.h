@@ -18,3 +18,6 @@ HeaderFooterPlace PlaceFooter(int partHeight, int bottomMargin, int paperHeight)
 int ShownPageNumber(const QString& firstPageNumberText, int page);
 // A part with its page field replaced by the shown number.
 QString WithPageNumber(QString part, const QString& firstPageNumberText, int page);
+// The same, where number is the page's shown number as text: empty, it is
+// made when the part has a page field, and the page's next parts take it.
+QString PageFieldsShown(const QString& part, const QString& firstPageNumberText, int page, QString& number);

@@ -283,22 +283,33 @@ bool CPagePartHeights::OneLineHeight(Kept& kept, QStringView run, int width, int
     OneLine& model = kept.oneLine;
     if (!model.known || model.width != width || model.device != CRichTextFormatter::ReferenceDevice())
         return false;
+    const auto advanceOf = [&model](QChar c) {
+        double advance = -1;
+        if (TakesFirstFont(c) && model.font.supportsCharacter(c)) {
+            const QList<QPointF> widths =
+                model.font.advancesForGlyphIndexes(model.font.glyphIndexesForString(QString(c)));
+            if (widths.size() == 1)
+                advance = std::max(0.0, widths.front().x());
+        }
+        return advance;
+    };
     double advances = 0;
     for (const QChar c : run) {
-        auto found = model.advances.constFind(c.unicode());
-        if (found == model.advances.constEnd()) {
-            double advance = -1;
-            if (TakesFirstFont(c) && model.font.supportsCharacter(c)) {
-                const QList<QPointF> widths =
-                    model.font.advancesForGlyphIndexes(model.font.glyphIndexesForString(QString(c)));
-                if (widths.size() == 1)
-                    advance = std::max(0.0, widths.front().x());
-            }
-            found = model.advances.insert(c.unicode(), advance);
+        double advance;
+        if (c.unicode() < model.latinAdvances.size()) {
+            double& known = model.latinAdvances[c.unicode()];
+            if (std::isnan(known))
+                known = advanceOf(c);
+            advance = known;
+        } else {
+            auto found = model.advances.constFind(c.unicode());
+            if (found == model.advances.constEnd())
+                found = model.advances.insert(c.unicode(), advanceOf(c));
+            advance = *found;
         }
-        if (*found < 0)
+        if (advance < 0)
             return false;
-        advances += *found;
+        advances += advance;
     }
     if (advances * kAdvanceSpare > model.room)
         return false;
@@ -306,14 +317,27 @@ bool CPagePartHeights::OneLineHeight(Kept& kept, QStringView run, int width, int
     return true;
 }
 
-QStringView CPagePartHeights::RunOf(const Kept& kept, const QString& document) const
+bool CPagePartHeights::SameHead(Kept& kept, const QString& head)
 {
-    if (!kept.variant || document.size() <= kept.prefix.size() + kept.suffix.size()
-        || !document.startsWith(kept.prefix) || !document.endsWith(kept.suffix))
+    // A shared text cannot change while the place holds it: the same data
+    // is the same head. Another text of the same characters is taken as the
+    // place's, so that the next comparison is by identity again.
+    if (kept.head.constData() == head.constData() && kept.head.size() == head.size())
+        return true;
+    if (kept.head != head)
+        return false;
+    kept.head = head;
+    return true;
+}
+
+QStringView CPagePartHeights::RunOf(const Kept& kept, QStringView body) const
+{
+    if (!kept.variant || body.size() <= kept.prefix.size() + kept.suffix.size()
+        || !body.startsWith(kept.prefix) || !body.endsWith(kept.suffix))
         return {};
-    const qsizetype runLength = document.size() - kept.prefix.size() - kept.suffix.size();
-    const QStringView run = QStringView(document).mid(kept.prefix.size(), runLength);
-    if (!std::all_of(run.begin(), run.end(), PassesAsItStands))
+    const qsizetype runLength = body.size() - kept.prefix.size() - kept.suffix.size();
+    const QStringView run = body.mid(kept.prefix.size(), runLength);
+    if (!std::all_of(run.begin(), run.end(), [](QChar c) { return PassesAsItStands(c); }))
         return {};
     if (kept.afterWord && ContinuesControlWord(run.front()))
         return {};
@@ -322,7 +346,8 @@ QStringView CPagePartHeights::RunOf(const Kept& kept, const QString& document) c
 
 bool CPagePartHeights::Replace(Kept& kept, const QString& document)
 {
-    const QStringView run = RunOf(kept, document);
+    // The document begins with the kept head (the caller saw to it).
+    const QStringView run = RunOf(kept, QStringView(document).mid(kept.head.size()));
     if (run.isEmpty())
         return false;
     const qsizetype runLength = run.size();
@@ -336,29 +361,32 @@ bool CPagePartHeights::Replace(Kept& kept, const QString& document)
     return true;
 }
 
-bool CPagePartHeights::MakePattern(Kept& kept, const QString& document)
+bool CPagePartHeights::MakePattern(Kept& kept, const QString& head, const QString& document)
 {
     // The run that changed since the document kept for the place.
     const QString& before = kept.current;
     const qsizetype common = std::min(before.size(), document.size());
-    qsizetype head = 0;
-    while (head < common && before[head] == document[head])
-        ++head;
+    qsizetype same = 0;
+    while (same < common && before[same] == document[same])
+        ++same;
     qsizetype tail = 0;
-    while (tail < common - head && before[before.size() - 1 - tail] == document[document.size() - 1 - tail])
+    while (tail < common - same && before[before.size() - 1 - tail] == document[document.size() - 1 - tail])
         ++tail;
     TextRun run;
-    if (!FindTextRun(document, head, document.size() - tail, run))
+    // The run lies in the body: a head is never varied.
+    if (!FindTextRun(document, same, document.size() - tail, run) || run.start < head.size())
         return false;
     Kept made;
-    made.prefix = document.left(run.start);
+    made.head = head;
+    made.prefix = document.mid(head.size(), run.start - head.size());
     made.suffix = document.mid(run.end);
     made.afterWord = run.afterWord;
-    if (made.prefix.contains(QChar(kRunMarker)) || made.suffix.contains(QChar(kRunMarker)))
+    if (head.contains(QChar(kRunMarker)) || made.prefix.contains(QChar(kRunMarker))
+        || made.suffix.contains(QChar(kRunMarker)))
         return false;
     // The marker, the only one in the probe, must show: where it does, the
     // run would.
-    const QString probe = made.prefix + QChar(kRunMarker) + made.suffix;
+    const QString probe = head + made.prefix + QChar(kRunMarker) + made.suffix;
     const qsizetype at = m_formatter.ShownCharacters(probe).indexOf(QChar(kRunMarker));
     if (at < 0)
         return false;
@@ -374,20 +402,33 @@ bool CPagePartHeights::MakePattern(Kept& kept, const QString& document)
 
 int CPagePartHeights::Height(int place, const QString& document, int width)
 {
+    return Height(place, QString(), document, width);
+}
+
+int CPagePartHeights::Height(int place, const QString& head, const QString& body, int width)
+{
     FollowProcessFont();
     m_lastWay = Way::Read;
     if (place < 0 || place >= kPlaces)
-        return Measure(document, width);
+        return Measure(head + body, width);
     Kept& kept = m_kept[size_t(place)];
     QPaintDevice* const device = CRichTextFormatter::ReferenceDevice();
+    const bool sameHead = SameHead(kept, head);
+    // The whole document, made only where it is read or replaced.
+    QString document;
+    const auto wholeDocument = [&]() -> const QString& {
+        if (document.isNull())
+            document = head + body;
+        return document;
+    };
     // The height of the document now kept for the place, remembered.
     const auto measureKept = [&] {
-        kept.currentHeight = Measure(document, width);
+        kept.currentHeight = Measure(kept.current, width);
         kept.currentWidth = width;
         kept.currentDevice = device;
         return kept.currentHeight;
     };
-    if (document == kept.current) {
+    if (sameHead && BodyOf(kept) == body) {
         if (kept.currentHeight >= 0 && kept.currentWidth == width && kept.currentDevice == device) {
             m_lastWay = Way::Same;
             return kept.currentHeight;
@@ -401,7 +442,7 @@ int CPagePartHeights::Height(int place, const QString& document, int width)
         kept.heightsWidth = width;
         kept.heightsDevice = device;
     }
-    if (const QStringView run = RunOf(kept, document); !run.isEmpty()) {
+    if (const QStringView run = sameHead ? RunOf(kept, body) : QStringView(); !run.isEmpty()) {
         const auto found = kept.heights.constFind(run.toString());
         if (found != kept.heights.constEnd()) {
             m_lastWay = Way::Again;
@@ -413,16 +454,18 @@ int CPagePartHeights::Height(int place, const QString& document, int width)
             return height;
         }
     }
-    if (!Replace(kept, document) && (kept.current.isEmpty() || !MakePattern(kept, document))) {
+    if (!(sameHead && Replace(kept, wholeDocument()))
+        && (kept.current.isEmpty() || !MakePattern(kept, head, wholeDocument()))) {
         // Read whole; the next document of the place is compared with it.
         kept = Kept();
-        kept.current = document;
+        kept.head = head;
+        kept.current = wholeDocument();
         return measureKept();
     }
     m_lastWay = Way::Replaced;
     const int height = measureKept();
     LearnOneLine(kept, width, height);
-    const QStringView run = RunOf(kept, document);
+    const QStringView run = RunOf(kept, body);
     if (!KeepsItsHeight(run))
         return height;
     if (kept.heights.size() >= kKeptHeights)

@@ -31,6 +31,7 @@
 #include <QStringView>
 
 #include <array>
+#include <limits>
 #include <memory>
 
 class CLogFontEx;
@@ -52,6 +53,11 @@ public:
     // The height (page units) of the RTF document at the width, measured as
     // the process formatter measures it with its width kept.
     int Height(int place, const QString& document, int width);
+    // The same for the document head + body. Every part of a pagination
+    // begins with the report's one head: a place compares the head it keeps
+    // by identity (contents only when another text is given) and the
+    // bodies alone, and joins the two only when the document is read.
+    int Height(int place, const QString& head, const QString& body, int width);
 
     // How the last Height was found (for tests): read whole, the kept
     // document with its run replaced, the height its run had before, the
@@ -71,17 +77,22 @@ private:
         int height = 0;                   // the part's height (page units)
         double room = 0;                  // device units a run may take
         QRawFont font;                    // the run's first font
-        QHash<char16_t, double> advances; // its characters' advances, or -1
+        // Its characters' advances, or -1: the first few hundred (the
+        // Latin scripts) in a table, NaN until looked up, the rest hashed.
+        std::array<double, 0x250> latinAdvances;
+        QHash<char16_t, double> advances;
+        OneLine() { latinAdvances.fill(std::numeric_limits<double>::quiet_NaN()); }
     };
     struct Kept {
+        QString head;        // the head current begins with
         QString current;     // the document the formatter keeps for the place
         // The height of current, once measured, at one width on one device
         // (a page's part most often reads as the page's before it).
         int currentHeight = -1;
         int currentWidth = -1;
         QPaintDevice* currentDevice = nullptr;
-        bool variant = false; // current is the pattern's prefix, a run, its suffix
-        QString prefix, suffix;
+        bool variant = false; // current is head, the pattern's prefix, a run, its suffix
+        QString prefix, suffix; // of the body, after the head
         int shownAt = 0;      // where the run shows
         int runLength = 0;    // the run's characters in current
         bool afterWord = false; // a control word without its space ends the prefix
@@ -95,9 +106,11 @@ private:
 
     // The run of a document made by the place's pattern; empty when the
     // document is not one of its variants.
-    QStringView RunOf(const Kept& kept, const QString& document) const;
+    QStringView RunOf(const Kept& kept, QStringView body) const;
+    static bool SameHead(Kept& kept, const QString& head);
+    static QStringView BodyOf(const Kept& kept) { return QStringView(kept.current).mid(kept.head.size()); }
     bool Replace(Kept& kept, const QString& document);
-    bool MakePattern(Kept& kept, const QString& document);
+    bool MakePattern(Kept& kept, const QString& head, const QString& document);
     int Measure(const QString& document, int width);
     void LearnOneLine(Kept& kept, int width, int height);
     bool OneLineHeight(Kept& kept, QStringView run, int width, int& height) const;

@@ -222,4 +222,82 @@ TEST(HeaderFooterHeight, BlankCellsTakeNoRoomAndNumberedCellsAreMeasuredWithThei
     }
 }
 
+// A report of a section per page, each named for its person, its odd and
+// even headers different and the page's number in the footer (the first
+// page numbered 98), on text of the width given.
+constexpr int kNumberedBottom = 30;
+
+std::unique_ptr<CGenRepDoc> NumberedPages(const QStringList& names, int width)
+{
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->m_ReportType = 1;
+    options->m_OddHeaderText = QStringLiteral("[KEY]");
+    options->m_EvenHeaderText = QStringLiteral("The family of [KEY]");
+    options->m_FooterText.clear();
+    options->m_PageNumberPosition = 3;
+    options->m_FirstPageNumberText = QStringLiteral("Page 98");
+    auto report = std::make_unique<CGenRepDoc>();
+    report->SetupFromOptions(std::move(options), CGenDoc::kRtf);
+    report->m_nameSource = [names](int id) { return names.value(id - 1); };
+    // A footer of one line does not fit the bottom margin either.
+    report->m_marginBottom = kNumberedBottom;
+    const int left = (report->m_nPaperWidth - width) / 2;
+    for (int i = 0; i < names.size(); ++i) {
+        auto made = std::make_unique<CRepSection>();
+        made->m_KeyId = i + 1;
+        made->m_LeftMargin = left;
+        made->m_RightMargin = report->m_nPaperWidth - width - left;
+        made->m_TopMargin = made->m_BottomMargin = report->m_marginTop;
+        CRepSection* section = report->AddReportSection(std::move(made));
+        report->BuildHeaderParts(*section);
+        report->SetCurrentSection(section);
+        report->BeginParagraph(false);
+        report->m_text += QStringLiteral("Body\\par");
+        report->FlushText(true, false)->m_bNewOutputPage = i > 0;
+    }
+    CMyDC dc;
+    report->Paginate(dc);
+    return report;
+}
+
+TEST(HeaderFooterHeight, APageNumberOfMoreDigitsOnALaterPageTakesTheRoomItMeasures)
+{
+    const QStringList names = {QStringLiteral("Ann Carver"), QStringLiteral("Eli"), QStringLiteral("Ann Carver"),
+        QStringLiteral("Bartholomew Featherstonehaugh"), QStringLiteral("Jo")};
+    // A text width at which the footer of the page numbered 100 wraps and
+    // that of page 99 does not.
+    const std::unique_ptr<CGenRepDoc> wide = NumberedPages(names, 650);
+    const QStringList footer = dynamic_cast<const CRepSection*>(wide->PageRecord(1)->m_Section)->m_OddFooter;
+    ASSERT_TRUE(footer.join(QString()).contains(QStringLiteral("\\chpgn")));
+    int width = 20;
+    while (width < 400 && PartsMeasuredAfresh(*wide, footer, 3, width) == PartsMeasuredAfresh(*wide, footer, 2, width))
+        ++width;
+    ASSERT_LT(width, 400);
+
+    const std::unique_ptr<CGenRepDoc> narrow = NumberedPages(names, width);
+    CGenRepDoc& report = *narrow;
+    ASSERT_EQ(report.PageRecordCount(), int(names.size()));
+    for (int page = 1; page <= report.PageRecordCount(); ++page) {
+        SCOPED_TRACE(page);
+        const CRepPage& record = *report.PageRecord(page);
+        const auto* section = dynamic_cast<const CRepSection*>(record.m_Section);
+        ASSERT_NE(section, nullptr);
+        ASSERT_EQ(record.m_TextArea.Width(), width);
+        const bool odd = page % 2 != 0;
+        const int header = PartsMeasuredAfresh(report, odd ? section->m_OddHeader : section->m_EvenHeader, page, width);
+        const int footerHeight
+            = PartsMeasuredAfresh(report, odd ? section->m_OddFooter : section->m_EvenFooter, page, width);
+        ASSERT_GT(header, 0);
+        ASSERT_GT(footerHeight, 0);
+        EXPECT_EQ(record.m_TextArea.top, std::max(report.m_marginTop, PlaceHeader(header, report.m_marginTop).margin));
+        EXPECT_EQ(record.m_TextArea.bottom,
+            std::min(report.m_nPaperHeight - kNumberedBottom,
+                report.m_nPaperHeight - PlaceFooter(footerHeight, kNumberedBottom, report.m_nPaperHeight).margin));
+    }
+    // The pages numbered 100 and on lose more room to their footers than
+    // those before.
+    EXPECT_LT(report.PageRecord(3)->m_TextArea.bottom, report.PageRecord(2)->m_TextArea.bottom);
+    EXPECT_LT(report.PageRecord(4)->m_TextArea.bottom, report.PageRecord(1)->m_TextArea.bottom);
+}
+
 } // namespace

@@ -403,4 +403,61 @@ TEST(PagePartHeights, PartsFollowTheFontTheProcessFormatterShowsTextsIn)
         process.SetRichTextFont(*before);
 }
 
+// Parts given as the report's head and a body of their own: the head is
+// kept by identity, another text of the same characters is the same head,
+// and a head of other characters is never taken for the kept one.
+TEST(PagePartHeights, HeadAndBodyPartsMeasureAsTheirWholeDocumentReadAfresh)
+{
+    const QString& head = kProlog;
+    const QString sameText(head.constData(), head.size()); // other data, same characters
+    const QString larger = QString(kProlog).replace(QStringLiteral("\\fs20"), QStringLiteral("\\fs40"));
+    ASSERT_NE(sameText.constData(), head.constData());
+    const QString page3 = QStringLiteral("\\pard\\qr Page 3\n\\par }");
+    // The larger head does change the height.
+    ASSERT_GT(FreshHeight(larger + page3, 650), FreshHeight(head + page3, 650));
+    struct Step {
+        const QString* head;
+        const char* page;
+        Way way;
+    } steps[] = {
+        {&head, "1", Way::Read},
+        {&head, "2", Way::Replaced},
+        {&sameText, "2", Way::Same},
+        {&head, "2", Way::Same},
+        {&sameText, "3", Way::OneLine},
+        {&larger, "3", Way::Read},
+        {&larger, "4", Way::Replaced},
+        {&larger, "5", Way::OneLine},
+        {&head, "5", Way::Read},
+        {&head, "6", Way::Replaced},
+    };
+    CPagePartHeights heights;
+    const int place = CPagePartHeights::Place(false, 2, true);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE(i);
+        const QString body = QStringLiteral("\\pard\\qr Page %1\n\\par }").arg(QLatin1String(step.page));
+        EXPECT_EQ(heights.Height(place, *step.head, body, 650), FreshHeight(*step.head + body, 650));
+        EXPECT_EQ(heights.LastWay(), step.way);
+    }
+}
+
+// A page number of more digits that no longer fits the line it had is laid
+// out again, whichever way the numbers before it were found.
+TEST(PagePartHeights, APageNumberOfMoreDigitsThatWrapsIsMeasuredAgain)
+{
+    const auto body = [](int page) { return QStringLiteral("\\pard\\qr Page %1\n\\par }").arg(page); };
+    int width = 20;
+    while (width < 400 && FreshHeight(kProlog + body(100), width) == FreshHeight(kProlog + body(99), width))
+        ++width;
+    ASSERT_LT(width, 400);
+    ASSERT_LT(FreshHeight(kProlog + body(99), width), FreshHeight(kProlog + body(100), width));
+    CPagePartHeights heights;
+    const int place = CPagePartHeights::Place(false, 2, false);
+    for (int page = 95; page <= 102; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(heights.Height(place, kProlog, body(page), width), FreshHeight(kProlog + body(page), width));
+    }
+}
+
 } // namespace

@@ -165,8 +165,44 @@ TEST(SectionOutput, ShownPageNumbers)
     EXPECT_EQ(ShownPageNumber(QStringLiteral("[PAGE] 1"), 7), 7);
     EXPECT_EQ(ShownPageNumber(QStringLiteral("Leaf"), 2), 2);
     EXPECT_EQ(ShownPageNumber(QStringLiteral("p 99999999999999"), 1), 999999999);
+    EXPECT_EQ(ShownPageNumber(QStringLiteral("p 0012"), 3), 14);
+    // Digits of other scripts stop the number but are not read as one.
+    EXPECT_EQ(ShownPageNumber(QStringLiteral("Page \u0663"), 2), 1);
     EXPECT_EQ(WithPageNumber(QStringLiteral("Page \\chpgn of 9"), QStringLiteral("Page 5"), 2),
         QStringLiteral("Page 6 of 9"));
+}
+
+// Every page field of a part shows the page's number; a part without one is
+// the part itself, and the number made for a page's first field serves its
+// next parts.
+TEST(SectionOutput, PageFieldsShowThePagesNumber)
+{
+    struct Case {
+        QString part, first;
+        int page;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("Printed for the family"), QStringLiteral("Page 5"), 2, QStringLiteral("Printed for the family")},
+        {QStringLiteral("Page \\chpgn"), QString(), 7, QStringLiteral("Page 7")},
+        {QStringLiteral("\\chpgn"), QStringLiteral("98"), 3, QStringLiteral("100")},
+        {QStringLiteral("\\chpgn of \\chpgn\\chpgn."), QStringLiteral("Page 9"), 1, QStringLiteral("9 of 99.")},
+        {QStringLiteral("{\\b \\chpgnx}"), QString(), 12, QStringLiteral("{\\b 12x}")},
+        {QStringLiteral("\\CHPGN \\chpg"), QString(), 4, QStringLiteral("\\CHPGN \\chpg")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part.toStdString());
+        QString number;
+        EXPECT_EQ(PageFieldsShown(c.part, c.first, c.page, number), c.shown);
+        EXPECT_EQ(WithPageNumber(c.part, c.first, c.page), c.shown);
+    }
+    // The number made for the page's first field is the page's, for its
+    // next parts too; a part without a field makes none.
+    QString number;
+    EXPECT_EQ(PageFieldsShown(QStringLiteral("Leaf"), QString(), 41, number), QStringLiteral("Leaf"));
+    EXPECT_TRUE(number.isNull());
+    EXPECT_EQ(PageFieldsShown(QStringLiteral("p\\chpgn"), QStringLiteral("10"), 991, number), QStringLiteral("p1000"));
+    EXPECT_EQ(number, QStringLiteral("1000"));
+    EXPECT_EQ(PageFieldsShown(QStringLiteral("[\\chpgn]"), QStringLiteral("10"), 991, number), QStringLiteral("[1000]"));
 }
 
 } // namespace
