@@ -45,6 +45,22 @@ protected:
     {
         return AddPersonWithName(db, name, kBirth, sex);
     }
+    // Mary /Jones/, with a second, married name Mary /Smith/; her ID.
+    int addMaryWithMarriedName()
+    {
+        const int mary = addPerson(QStringLiteral("Mary /Jones/"), QStringLiteral("F"));
+        CIndNamesSet names(db);
+        names.Open();
+        names.AddNew();
+        names.m_IndID = mary;
+        names.m_Name = QStringLiteral("Mary /Smith/");
+        names.m_Type = kMarried;
+        names.m_Principal = false;
+        names.m_Flags = 0;
+        names.m_Sequence = 2;
+        names.Update();
+        return mary;
+    }
     int addFamily(int father, int mother)
     {
         db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (?, ?)"), {father, mother});
@@ -385,17 +401,7 @@ TEST_F(SourceFocusTest, ABirthDateSetUnderTheFocusCitesTheBirth)
 
 TEST_F(SourceFocusTest, UnderTheFocusPeopleAreShownByTheirEarlierName)
 {
-    const int mary = addPerson(QStringLiteral("Mary /Jones/"), QStringLiteral("F"));
-    CIndNamesSet names(db);
-    names.Open();
-    names.AddNew();
-    names.m_IndID = mary;
-    names.m_Name = QStringLiteral("Mary /Smith/");
-    names.m_Type = kMarried;
-    names.m_Principal = false;
-    names.m_Flags = 0;
-    names.m_Sequence = 2;
-    names.Update();
+    const int mary = addMaryWithMarriedName();
     db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Sex]) VALUES (90, 'No /Names/', 'U')"));
 
     options.SurnameMarks = 1;
@@ -422,17 +428,7 @@ TEST_F(SourceFocusTest, UnderTheFocusPeopleAreShownByTheirEarlierName)
 
 TEST_F(SourceFocusTest, UnderTheFocusTheStoredNameAloneDoesNotNameAPerson)
 {
-    const int mary = addPerson(QStringLiteral("Mary /Jones/"), QStringLiteral("F"));
-    CIndNamesSet names(db);
-    names.Open();
-    names.AddNew();
-    names.m_IndID = mary;
-    names.m_Name = QStringLiteral("Mary /Smith/");
-    names.m_Type = kMarried;
-    names.m_Principal = false;
-    names.m_Flags = 0;
-    names.m_Sequence = 2;
-    names.Update();
+    const int mary = addMaryWithMarriedName();
     CIndividualsSet people(db);
     people.Open();
     QString name;

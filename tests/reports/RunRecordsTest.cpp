@@ -66,6 +66,17 @@ protected:
         }
         return ids;
     }
+    // Thomas's first marriage (its event ID) and his wife in it.
+    std::pair<int, int> ThomasFirstMarriage() const
+    {
+        const int marriage
+            = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND [Primary] = ?"),
+                             {kRunThomas})
+                  .toInt();
+        const int wife
+            = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
+        return {marriage, wife};
+    }
     QString ReportText(CGenRepDoc& report, int person, int citationMode = -1)
     {
         return ReportText(report, QList<int>{person}, citationMode);
@@ -1331,11 +1342,8 @@ TEST_F(RunRecordsTest, ParentLinksReadOnceAnswerAsTheChildsQuery)
 
 TEST_F(RunRecordsTest, ARowOfTwoPersonsIsKeptUntilBothWereTold)
 {
-    const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
-                                                       "[Primary] = ?"),
-                                        {kRunThomas}).toInt();
+    const auto [marriage, wife] = ThomasFirstMarriage();
     ASSERT_GT(marriage, 0);
-    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
     ASSERT_GT(wife, 0);
     CRepEntryContext context;
     context.database = db;
@@ -1389,11 +1397,8 @@ TEST_F(RunRecordsTest, ARowOfTwoPersonsIsKeptUntilBothWereTold)
 // spouse told before, one not in the order, nor beyond the rows kept.
 TEST_F(RunRecordsTest, ABirthDeathAndBurialAreHeldForASpouseToldLaterUntilTheSpouseIsTold)
 {
-    const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
-                                                       "[Primary] = ?"),
-                                        {kRunThomas}).toInt();
+    const auto [marriage, wife] = ThomasFirstMarriage();
     ASSERT_GT(marriage, 0);
-    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
     ASSERT_GT(wife, 0);
     const int hisRows = int(OpenedEventIds(kRunThomas).size());
     struct Case
