@@ -104,6 +104,14 @@ bool LooksLikeRtf(const QString& text)
     return text.contains(u'\\') && (text.contains(QLatin1String("\\par")) || text.contains(QLatin1String("{\\")));
 }
 
+// A text kept from a box's text is still that text while the two share
+// their characters: any change to the box's text detaches it. (The size is
+// compared too: a text cut shorter in place keeps its storage.)
+bool IsStillTheText(const QString& kept, const QString& text)
+{
+    return kept.isSharedWith(text) && kept.size() == text.size();
+}
+
 } // namespace
 
 CRichBox::CRichBox() = default;
@@ -213,7 +221,7 @@ bool CRichBox::SpellsNoteMark() const
         return false;
     // The text kept is shared with m_text for as long as m_text is not
     // changed; a changed text is looked through again.
-    if (!(m_markSearched.isSharedWith(m_text) && m_markSearched.size() == m_text.size())) {
+    if (!IsStillTheText(m_markSearched, m_text)) {
         m_bSpellsMark = m_text.contains(u'\\') && m_text.contains(QLatin1String("\\chftn"));
         m_markSearched = m_text;
     }
@@ -225,7 +233,7 @@ CRichBox::Numbering CRichBox::NumberingFrom(int start, unsigned flags, int endno
     // The text kept is shared with m_text for as long as m_text is not
     // changed: any change detaches it, and the numbering is made again.
     // (The copies share their texts: none is copied.)
-    if (m_numbering && m_numbering->source.isSharedWith(m_text) && m_numbering->source.size() == m_text.size()
+    if (m_numbering && IsStillTheText(m_numbering->source, m_text)
         && m_numbering->start == start && m_numbering->flags == flags && m_numbering->endnotePage == endnotePage)
         return *m_numbering;
     Numbering made;
@@ -624,7 +632,7 @@ void CRichBox::WriteOutputForm(CLayoutArchive& archive)
         // of (a changed text no longer shares its characters with it).
         const RichBoxWrittenRtf* ahead = m_writtenRtf.get();
         if (ahead
-            && !(ahead->source.isSharedWith(m_text) && ahead->source.size() == m_text.size()
+            && !(IsStillTheText(ahead->source, m_text)
                 && ahead->format == archive.OutputFormat() && (!startOfPage || ahead->visible >= 0)
                 && m_nSavedValue3 <= 0))
             ahead = nullptr;
