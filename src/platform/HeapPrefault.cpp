@@ -2,12 +2,14 @@
 
 #include "platform/HeapReserve.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 // A sanitizer brings an allocator of its own: the heap is not glibc's.
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -37,6 +39,8 @@ constexpr std::chrono::milliseconds kLookInterval{2};
 // nothing is touched.
 constexpr int kPopulateWrite = 23;
 constexpr std::uintptr_t kHugePageBytes = std::uintptr_t(2) << 20;
+// What the thread touches between looks at whether its scope has ended.
+constexpr std::uintptr_t kTouchPieceBytes = std::uintptr_t(4) << 20;
 
 struct Prefaulter
 {
@@ -48,6 +52,10 @@ struct Prefaulter
     int depth = 0; // under scopes
     bool stop = false;
     std::thread thread;
+    // The end of the pages the last thread touched: a later scope's thread
+    // does not take them for pages its run reached. Written by one thread
+    // at a time, each joined before the next starts.
+    std::uintptr_t touchedEnd = 0;
 };
 
 Prefaulter& PrefaulterState()
@@ -87,22 +95,75 @@ bool TouchPages(std::uintptr_t from, std::uintptr_t to)
     return true;
 }
 
-// From the break the scope began at: the pages below it are the run's
-// already.
-void TouchAhead(Prefaulter& state, std::uintptr_t from)
+// The end of the highest page of [from, to) in memory, 0 when none is: in
+// the heap's free top, where the run's allocations reach (the allocator
+// takes the top from its low end up).
+std::uintptr_t EndOfHighestPageInMemory(std::uintptr_t from, std::uintptr_t to, std::vector<unsigned char>& pages)
+{
+    if (to <= from)
+        return 0;
+    pages.resize((to - from) / PageSize());
+    if (pages.empty() || ::mincore(reinterpret_cast<void*>(from), to - from, pages.data()) != 0)
+        return 0;
+    for (std::size_t page = pages.size(); page > 0; --page)
+        if (pages[page - 1] & 1)
+            return from + page * PageSize();
+    return 0;
+}
+
+// From the start of the heap's free top when the scope began (from, below
+// the break then): the pages below it are the run's already, those above
+// it the run's next. In that free top the thread keeps the pad's worth
+// touched beyond the highest page the run has reached (a busy machine may
+// keep the thread from looking for a while), so that a short run is not
+// given the whole of a large top; what the heap grows by while the scope
+// stands is the pad the run asked for, touched whole.
+void TouchAhead(Prefaulter& state, std::uintptr_t from, std::uintptr_t breakAtStart)
 {
     const std::uintptr_t mask = ~(PageSize() - 1);
     std::uintptr_t touched = (from + PageSize() - 1) & mask;
+    constexpr std::uintptr_t ahead = ScopedHeapPrefault::kAheadBytes;
+    // Where the thread stops, on a huge page's edge: a huge page touched in
+    // part comes into memory whole, and its rest is no page the run reached.
+    const auto aheadOf = [](std::uintptr_t at) { return (at + ahead + kHugePageBytes - 1) & ~(kHugePageBytes - 1); };
+    std::uintptr_t limit = aheadOf(touched);
+    std::vector<unsigned char> pages;
+    // Pages an earlier scope touched ahead of its run are in memory, and
+    // no sign of this run.
+    const std::uintptr_t touchedBefore = state.touchedEnd;
+    struct KeptForLater {
+        Prefaulter& state;
+        const std::uintptr_t& touched;
+        std::uintptr_t before;
+        ~KeptForLater() { state.touchedEnd = std::max(before, touched); }
+    } keep{state, touched, touchedBefore};
     std::unique_lock<std::mutex> guard(state.lock);
     while (!state.stop) {
         guard.unlock();
         // The heap is not trimmed while a scope stands, so the break only
         // moves up and the pages below it stay mapped.
         const std::uintptr_t end = CurrentBreak() & mask;
-        if (end > touched) {
-            if (!TouchPages(touched, end))
+        // A page in memory above those touched is one the run reached
+        // first.
+        if (end > breakAtStart)
+            limit = std::max(limit, end);
+        else if (const std::uintptr_t reached =
+                     EndOfHighestPageInMemory(std::max(touched, touchedBefore), end, pages))
+            limit = std::max(limit, aheadOf(reached));
+        // A piece at a time, so that a run ending does not wait long.
+        while (std::min(end, limit) > touched) {
+            // Ends on a huge page's edge (a piece is two of them), so that
+            // the next piece asks for whole ones.
+            const std::uintptr_t to =
+                std::min({end, limit, (touched + kTouchPieceBytes) & ~(kHugePageBytes - 1)});
+            if (!TouchPages(touched, to))
                 return;
-            touched = end;
+            touched = to;
+            guard.lock();
+            const bool stopping = state.stop;
+            guard.unlock();
+            if (stopping)
+                return;
         }
         guard.lock();
         state.stopped.wait_for(guard, kLookInterval, [&state] { return state.stop; });
@@ -138,10 +199,15 @@ ScopedHeapPrefault::ScopedHeapPrefault()
         state.stop = false;
     }
     try {
-        // The break is taken here, not on the thread: the run may grow the
-        // heap before the thread first looks.
-        const std::uintptr_t from = CurrentBreak();
-        state.thread = std::thread([&state, from] { TouchAhead(state, from); });
+        // Where the heap's free top begins is taken here, not on the
+        // thread: the run may grow the heap before the thread first looks.
+        // The free top below the break (the reserve the program made at its
+        // start) is the memory the run takes first, and none of it has been
+        // touched.
+        const std::uintptr_t brk = CurrentBreak();
+        const std::size_t freeTop = ::mallinfo2().keepcost;
+        const std::uintptr_t from = freeTop < brk ? brk - freeTop : brk;
+        state.thread = std::thread([&state, from, brk] { TouchAhead(state, from, brk); });
     } catch (const std::system_error&) {
         // No thread to spare: the run touches its own pages, as it did.
     }

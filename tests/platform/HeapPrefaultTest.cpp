@@ -1,9 +1,13 @@
 #include "platform/HeapPrefault.h"
 
+#include "platform/HeapReserve.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -142,6 +147,67 @@ TEST(HeapPrefault, ThePagesTouchedAheadLieInHugePages)
     ASSERT_GE(heap.breakAfter - heap.lastEnd, ScopedHeapPrefault::kAheadBytes / 2);
     ASSERT_EQ(WaitForPad(heap), 0u);
     EXPECT_GE(HugeBytesOfHeapIn(heap.lastEnd, heap.breakAfter), ScopedHeapPrefault::kAheadBytes / 4);
+}
+
+// In a process of its own (a heap no other test has filled): the reserve
+// is made, scopes begin and end one after another; the process's exit
+// status tells what was found, as a word on standard error.
+[[noreturn]] void TouchAFreshReserve(int scopes)
+{
+    const auto fail = [](const char* what, std::size_t value) {
+        std::fprintf(stderr, "%s: %zu\n", what, value);
+        std::_Exit(1);
+    };
+    if (!HeapReserve::ReserveHeap())
+        fail("no reserve", 0);
+    constexpr std::size_t ahead = ScopedHeapPrefault::kAheadBytes;
+    const std::uintptr_t page = PageSizeOfTest();
+    const std::uintptr_t breakBefore = BreakOfTest();
+    const std::size_t freeTop = ::mallinfo2().keepcost;
+    if (freeTop < HeapReserve::kReserveBytes)
+        fail("free top smaller than the reserve", freeTop);
+    const std::uintptr_t topStart = (breakBefore - freeTop + page - 1) & ~(page - 1);
+    // Beyond the pad's worth, a piece and a huge page.
+    const std::uintptr_t farFrom = topStart + ahead + (std::uintptr_t(6) << 20);
+    const std::size_t farMissing = PagesNotInMemory(farFrom, breakBefore);
+    if (farMissing < (breakBefore - farFrom) / page / 2)
+        fail("far pages in memory before the scope", farMissing);
+    for (int scope = 0; scope < scopes; ++scope) {
+        const ScopedHeapPrefault prefault;
+        const std::uintptr_t nearTo = topStart + ahead / 2;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::size_t nearMissing = PagesNotInMemory(topStart + page, nearTo);
+        while (nearMissing > 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            nearMissing = PagesNotInMemory(topStart + page, nearTo);
+        }
+        if (nearMissing > 0)
+            fail("pages after the start of the free top not in memory", nearMissing);
+        // Time enough for the thread to go on through the whole top, were
+        // it to.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (BreakOfTest() != breakBefore)
+            fail("the heap grew", BreakOfTest() - breakBefore);
+    }
+    const std::size_t farMissingAfter = PagesNotInMemory(farFrom, breakBefore);
+    if (farMissingAfter != farMissing)
+        fail("far pages touched", farMissing - farMissingAfter);
+    std::exit(0);
+}
+
+// The free top a scope begins with (the reserve the program makes at its
+// start) is the run's first memory: it is touched from its start, the
+// pad's worth ahead of the run, and no further, so that a short run is not
+// given all of it.
+TEST(HeapPrefault, TheFreeTopAScopeBeginsWithIsTouchedAheadOfTheRunAndNoFurther)
+{
+    if (!ScopedHeapPrefault::Supported())
+        GTEST_SKIP() << "the allocator of this build is not glibc's";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(TouchAFreshReserve(1), testing::ExitedWithCode(0), "");
+    // A later scope (a chart laid out, then written) does not take the
+    // pages an earlier one touched ahead for pages its run reached.
+    EXPECT_EXIT(TouchAFreshReserve(2), testing::ExitedWithCode(0), "");
 }
 
 TEST(HeapPrefault, AnInnerScopeEndingLeavesTheOuterOneTouching)
