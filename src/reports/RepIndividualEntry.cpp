@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -108,34 +109,93 @@ struct EntryNamingRow
     quint8 surety = 0;
 };
 
+// The people a statement reads at a time.
+constexpr int kEntryPeopleAtOnce = 256;
+
+// One statement's share of a list of people: up to kEntryPeopleAtOnce IDs
+// from a place in the list. People whose IDs lie close together (within
+// twice their number) are read as the range of IDs they span, which the
+// engine walks in order instead of looking each up, the rows of others in
+// the range passed over; else each ID is asked for.
+class CEntryPeopleChunk
+{
+public:
+    CEntryPeopleChunk(const QList<int>& ids, qsizetype from)
+        : m_ids(ids)
+        , m_from(from)
+        , m_count(std::min<qsizetype>(kEntryPeopleAtOnce, ids.size() - from))
+    {
+        const auto [low, high] = std::minmax_element(ids.cbegin() + from, ids.cbegin() + from + m_count);
+        m_low = *low;
+        m_high = *high;
+        // Not many more rows walked than the people asked for.
+        m_range = m_count > 1 && qint64(m_high) - m_low < 2 * m_count;
+        if (m_range) {
+            m_members.assign(size_t(m_high - m_low) + 1, false);
+            for (qsizetype i = from; i < from + m_count; ++i)
+                m_members[size_t(ids.at(i) - m_low)] = true;
+        }
+    }
+    bool IsRange() const { return m_range; }
+    // Binds the chunk from parameter first on: the two ends of the range,
+    // or kEntryPeopleAtOnce IDs (nulls after the last).
+    void Bind(DbStatement& stmt, int first) const
+    {
+        if (m_range) {
+            stmt.BindInt64(first, m_low);
+            stmt.BindInt64(first + 1, m_high);
+            return;
+        }
+        for (int i = 0; i < kEntryPeopleAtOnce; ++i) {
+            if (i < m_count)
+                stmt.BindInt64(first + i, m_ids.at(m_from + i));
+            else
+                stmt.BindNull(first + i);
+        }
+    }
+    // Whether a row the statement gave is one of the chunk's people.
+    bool Has(qint64 id) const { return !m_range || (id >= m_low && id <= m_high && m_members[size_t(id - m_low)]); }
+
+private:
+    const QList<int>& m_ids;
+    qsizetype m_from;
+    qsizetype m_count;
+    int m_low = 0;
+    int m_high = 0;
+    bool m_range = false;
+    std::vector<bool> m_members;
+};
+
+// The list of kEntryPeopleAtOnce parameters of an IN (...).
+QString EntryPeopleMarks()
+{
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < kEntryPeopleAtOnce; ++i)
+        marks += QStringLiteral(",?");
+    return marks;
+}
+
 // The naming rows of the people (repeats and people not there passed over),
 // a few hundred to a query, each given to take.
 template <class Take>
 void ReadEntryNamingRows(DbDatabase& db, const QList<int>& ids, Take take)
 {
-    constexpr int kPeopleAtOnce = 256;
-    static const QString sql = [] {
-        QString marks = QStringLiteral("?");
-        for (int i = 1; i < kPeopleAtOnce; ++i)
-            marks += QStringLiteral(",?");
-        return QStringLiteral("SELECT [ID], [Name], [Surname], [Sex], [From Date], [Sequence], [To Date], "
-                              "[Generation], [Surety] FROM [Individuals] WHERE [ID] IN (%1)")
-            .arg(marks);
-    }();
-    DbStatement& stmt = db.CachedStatement(sql);
-    const auto number = [&stmt](int column) {
-        return stmt.IsNull(column) ? qint32(NO_VALUE) : qint32(stmt.Int64(column));
-    };
-    const auto text = [&stmt](int column) { return stmt.IsNull(column) ? QString() : stmt.Text(column); };
-    for (qsizetype from = 0; from < ids.size(); from += kPeopleAtOnce) {
-        for (int i = 0; i < kPeopleAtOnce; ++i) {
-            if (from + i < ids.size())
-                stmt.BindInt64(i + 1, ids.at(from + i));
-            else
-                stmt.BindNull(i + 1);
-        }
+    static const QString columns = QStringLiteral("SELECT [ID], [Name], [Surname], [Sex], [From Date], [Sequence], "
+                                                  "[To Date], [Generation], [Surety] FROM [Individuals] WHERE ");
+    static const QString byIds = columns + QStringLiteral("[ID] IN (%1)").arg(EntryPeopleMarks());
+    static const QString byRange = columns + QStringLiteral("[ID] BETWEEN ? AND ?");
+    for (qsizetype from = 0; from < ids.size(); from += kEntryPeopleAtOnce) {
+        const CEntryPeopleChunk chunk(ids, from);
+        DbStatement& stmt = db.CachedStatement(chunk.IsRange() ? byRange : byIds);
+        const auto number = [&stmt](int column) {
+            return stmt.IsNull(column) ? qint32(NO_VALUE) : qint32(stmt.Int64(column));
+        };
+        const auto text = [&stmt](int column) { return stmt.IsNull(column) ? QString() : stmt.Text(column); };
+        chunk.Bind(stmt, 1);
         try {
             while (stmt.Step()) {
+                if (!chunk.Has(stmt.Int64(0)))
+                    continue;
                 EntryNamingRow row;
                 row.id = number(0);
                 row.name = text(1);
@@ -177,34 +237,27 @@ void LoadEntryNamingRow(CIndividualsSet& person, const EntryNamingRow& row)
 // are left out: their names are read one by one, as the seek marks one.
 void ReadMarkedPrimaryNames(DbDatabase& db, const QList<int>& ids, QHash<int, QString>& names)
 {
-    constexpr int kNamesAtOnce = 256;
-    static const QString sql = [] {
-        QString marks = QStringLiteral("?");
-        for (int i = 1; i < kNamesAtOnce; ++i)
-            marks += QStringLiteral(",?");
-        return QStringLiteral("SELECT [Ind ID], [Name] FROM [Individual Names] WHERE [Ind ID] IN (%1) AND "
-                              "([Flags] & ?) <> 0 ORDER BY [Ind ID], [Sequence], [ID]")
-            .arg(marks);
-    }();
-    DbStatement& stmt = db.CachedStatement(sql);
-    for (qsizetype from = 0; from < ids.size(); from += kNamesAtOnce) {
-        for (int i = 0; i < kNamesAtOnce; ++i) {
-            if (from + i < ids.size())
-                stmt.BindInt64(i + 1, ids.at(from + i));
-            else
-                stmt.BindNull(i + 1);
-        }
-        stmt.BindInt64(kNamesAtOnce + 1, CIndNamesSet::kNamePrimary);
+    static const QString condition = QStringLiteral(" AND ([Flags] & ?) <> 0 ORDER BY [Ind ID], [Sequence], [ID]");
+    static const QString byIds = QStringLiteral("SELECT [Ind ID], [Name] FROM [Individual Names] WHERE [Ind ID] IN (%1)")
+                                     .arg(EntryPeopleMarks())
+        + condition;
+    static const QString byRange
+        = QStringLiteral("SELECT [Ind ID], [Name] FROM [Individual Names] WHERE [Ind ID] BETWEEN ? AND ?") + condition;
+    for (qsizetype from = 0; from < ids.size(); from += kEntryPeopleAtOnce) {
+        const CEntryPeopleChunk chunk(ids, from);
+        DbStatement& stmt = db.CachedStatement(chunk.IsRange() ? byRange : byIds);
+        chunk.Bind(stmt, 1);
+        stmt.BindInt64(chunk.IsRange() ? 3 : kEntryPeopleAtOnce + 1, CIndNamesSet::kNamePrimary);
         try {
-            int last = 0;
+            qint64 last = 0;
             bool any = false;
             while (stmt.Step()) {
-                const int person = int(stmt.Int64(0));
-                if (any && person == last)
+                const qint64 person = stmt.Int64(0);
+                if ((any && person == last) || !chunk.Has(person))
                     continue;
                 any = true;
                 last = person;
-                names.insert(person, stmt.IsNull(1) ? QString() : stmt.Text(1));
+                names.insert(int(person), stmt.IsNull(1) ? QString() : stmt.Text(1));
             }
         } catch (...) {
             stmt.Reset();

@@ -303,6 +303,17 @@ TEST_F(RepEntryDatabaseTest, PlainNamesOfManyPeopleAreReadInParts)
     EXPECT_EQ(names.value(ids.last()), QStringLiteral("Person0 Family0"));
     EXPECT_EQ(names.value(ids.at(600)), QStringLiteral("Person602 Family0"));
     EXPECT_EQ(names.value(ids.first()), QStringLiteral("Person1202 Family5"));
+    // People close together, with others between them: only those asked for
+    // are named.
+    for (const int step : {2, 3}) {
+        QList<int> some;
+        for (qsizetype i = 0; i < ids.size(); i += step)
+            some.append(ids.at(i));
+        const QHash<int, QString> named = CRepIndividual::PlainNamesOf(world.context, some, CRepIndividual::kRoleMain);
+        EXPECT_EQ(named.size(), some.size()) << step;
+        for (const int id : std::as_const(some))
+            EXPECT_EQ(named.value(id), names.value(id)) << id;
+    }
 }
 
 // Entries made from people's rows read ahead together are those a seek of
