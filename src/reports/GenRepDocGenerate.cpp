@@ -109,6 +109,9 @@ struct CGenRepDoc::GenerationData
     // read and format the same name again. Emptied as each run starts: a
     // name made before it may be out of date.
     QHash<int, unsigned> namedAsMain;
+    // The people the sections' headers name, read a batch at a time while
+    // the headers are made.
+    CRepEntryRowsAhead rowsAhead;
     // The key person the list was built from (-1: none yet).
     int listKey = -1;
     QList<int> generationCounts;
@@ -181,8 +184,13 @@ CRepIndividual* ReportEntryOf(CGenRepDoc::GenerationData& data, int id, int role
         return known;
     auto entry = std::make_unique<CRepIndividual>(&data.context, role);
     entry->id = id;
-    const bool found = data.individuals && data.individuals->FindByID(id);
-    entry->FormatName(found ? data.individuals.get() : nullptr);
+    const QString* primaryName = nullptr;
+    CIndividualsSet* person
+        = data.individuals ? data.rowsAhead.Take(*data.individuals, id, data.byId, primaryName) : nullptr;
+    if (!person && data.individuals && data.individuals->FindByID(id))
+        person = data.individuals.get();
+    const bool found = person != nullptr;
+    entry->FormatName(person, primaryName);
     if (found && role == CRepIndividual::kRoleMain)
         data.namedAsMain.insert(id, entry->flags);
     if (referenceOnly) {
@@ -459,6 +467,15 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
     // The options and the format are settled for the run from here on.
     m_headerTextsBeforeKey.clear();
     m_sameHeaderParts = SameHeaderParts();
+    // The sections' own people, whom their headers name in this order.
+    QList<int> keyPeople;
+    for (const auto& source : o.m_Sections) {
+        if (!(source->m_nFlags & kSectionExcluded) && source->m_SectionType != CRepSection::kCalendarMonth
+            && source->m_KeyId > 0)
+            keyPeople.append(source->m_KeyId);
+    }
+    data.rowsAhead.Expect(keyPeople);
+    const auto dropRowsAhead = qScopeGuard([&data] { data.rowsAhead.Clear(); });
     int current = 0;
     for (const auto& source : o.m_Sections) {
         if (source->m_nFlags & kSectionExcluded)
@@ -498,6 +515,7 @@ int CGenRepDoc::Generate(std::unique_ptr<CRepOptionsDoc> options, QObject* calle
         BuildHeaderParts(*section);
         m_runSections.append(section);
     }
+    data.rowsAhead.Clear();
     m_headerTextsBeforeKey.clear();
     m_sameHeaderParts = SameHeaderParts();
     if (m_runSections.isEmpty()) {

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -93,6 +94,179 @@ bool ReadPrimaryName(CIndNamesSet& names, int individual, QString& name)
     return true;
 }
 
+// The members of a person's row that the person's names are made from, as
+// a seek loads them: a null number as the null value, a null text empty.
+struct EntryNamingRow
+{
+    qint32 id = 0;
+    QString name;
+    QString surname;
+    QString sex;
+    qint32 fromDate = 0;
+    qint32 sequence = 0;
+    qint32 toDate = 0;
+    qint32 generation = 0;
+    quint8 surety = 0;
+};
+
+// The people a statement reads at a time.
+constexpr int kEntryPeopleAtOnce = 256;
+
+// One statement's share of a list of people: up to kEntryPeopleAtOnce IDs
+// from a place in the list. People whose IDs lie close together (within
+// twice their number) are read as the range of IDs they span, which the
+// engine walks in order instead of looking each up, the rows of others in
+// the range passed over; else each ID is asked for.
+class CEntryPeopleChunk
+{
+public:
+    CEntryPeopleChunk(const QList<int>& ids, qsizetype from)
+        : m_ids(ids)
+        , m_from(from)
+        , m_count(std::min<qsizetype>(kEntryPeopleAtOnce, ids.size() - from))
+    {
+        const auto [low, high] = std::minmax_element(ids.cbegin() + from, ids.cbegin() + from + m_count);
+        m_low = *low;
+        m_high = *high;
+        // Not many more rows walked than the people asked for.
+        m_range = m_count > 1 && qint64(m_high) - m_low < 2 * m_count;
+        if (m_range) {
+            m_members.assign(size_t(m_high - m_low) + 1, false);
+            for (qsizetype i = from; i < from + m_count; ++i)
+                m_members[size_t(ids.at(i) - m_low)] = true;
+        }
+    }
+    bool IsRange() const { return m_range; }
+    // Binds the chunk from parameter first on: the two ends of the range,
+    // or kEntryPeopleAtOnce IDs (nulls after the last).
+    void Bind(DbStatement& stmt, int first) const
+    {
+        if (m_range) {
+            stmt.BindInt64(first, m_low);
+            stmt.BindInt64(first + 1, m_high);
+            return;
+        }
+        for (int i = 0; i < kEntryPeopleAtOnce; ++i) {
+            if (i < m_count)
+                stmt.BindInt64(first + i, m_ids.at(m_from + i));
+            else
+                stmt.BindNull(first + i);
+        }
+    }
+    // Whether a row the statement gave is one of the chunk's people.
+    bool Has(qint64 id) const { return !m_range || (id >= m_low && id <= m_high && m_members[size_t(id - m_low)]); }
+
+private:
+    const QList<int>& m_ids;
+    qsizetype m_from;
+    qsizetype m_count;
+    int m_low = 0;
+    int m_high = 0;
+    bool m_range = false;
+    std::vector<bool> m_members;
+};
+
+// The list of kEntryPeopleAtOnce parameters of an IN (...).
+QString EntryPeopleMarks()
+{
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < kEntryPeopleAtOnce; ++i)
+        marks += QStringLiteral(",?");
+    return marks;
+}
+
+// The naming rows of the people (repeats and people not there passed over),
+// a few hundred to a query, each given to take.
+template <class Take>
+void ReadEntryNamingRows(DbDatabase& db, const QList<int>& ids, Take take)
+{
+    static const QString columns = QStringLiteral("SELECT [ID], [Name], [Surname], [Sex], [From Date], [Sequence], "
+                                                  "[To Date], [Generation], [Surety] FROM [Individuals] WHERE ");
+    static const QString byIds = columns + QStringLiteral("[ID] IN (%1)").arg(EntryPeopleMarks());
+    static const QString byRange = columns + QStringLiteral("[ID] BETWEEN ? AND ?");
+    for (qsizetype from = 0; from < ids.size(); from += kEntryPeopleAtOnce) {
+        const CEntryPeopleChunk chunk(ids, from);
+        DbStatement& stmt = db.CachedStatement(chunk.IsRange() ? byRange : byIds);
+        const auto number = [&stmt](int column) {
+            return stmt.IsNull(column) ? qint32(NO_VALUE) : qint32(stmt.Int64(column));
+        };
+        const auto text = [&stmt](int column) { return stmt.IsNull(column) ? QString() : stmt.Text(column); };
+        chunk.Bind(stmt, 1);
+        try {
+            while (stmt.Step()) {
+                if (!chunk.Has(stmt.Int64(0)))
+                    continue;
+                EntryNamingRow row;
+                row.id = number(0);
+                row.name = text(1);
+                row.surname = text(2);
+                row.sex = text(3);
+                row.fromDate = number(4);
+                row.sequence = number(5);
+                row.toDate = number(6);
+                row.generation = number(7);
+                row.surety = quint8(stmt.Int64(8));
+                take(std::move(row));
+            }
+        } catch (...) {
+            stmt.Reset();
+            throw;
+        }
+        stmt.Reset();
+    }
+}
+
+// A set standing on no row given the person's naming members, which are all
+// the names are formatted from.
+void LoadEntryNamingRow(CIndividualsSet& person, const EntryNamingRow& row)
+{
+    person.m_ID = row.id;
+    person.m_Name = row.name;
+    person.m_Surname = row.surname;
+    person.m_Sex = row.sex;
+    person.m_FromDate = row.fromDate;
+    person.m_Sequence = row.sequence;
+    person.m_ToDate = row.toDate;
+    person.m_Generation = row.generation;
+    person.m_Surety = row.surety;
+}
+
+// The primary names of the people that have a row marked primary, each the
+// name ReadPrimaryName reads first (the first such row by [Sequence], then
+// the row), a few hundred people to a query. People without a marked row
+// are left out: their names are read one by one, as the seek marks one.
+void ReadMarkedPrimaryNames(DbDatabase& db, const QList<int>& ids, QHash<int, QString>& names)
+{
+    static const QString condition = QStringLiteral(" AND ([Flags] & ?) <> 0 ORDER BY [Ind ID], [Sequence], [ID]");
+    static const QString byIds = QStringLiteral("SELECT [Ind ID], [Name] FROM [Individual Names] WHERE [Ind ID] IN (%1)")
+                                     .arg(EntryPeopleMarks())
+        + condition;
+    static const QString byRange
+        = QStringLiteral("SELECT [Ind ID], [Name] FROM [Individual Names] WHERE [Ind ID] BETWEEN ? AND ?") + condition;
+    for (qsizetype from = 0; from < ids.size(); from += kEntryPeopleAtOnce) {
+        const CEntryPeopleChunk chunk(ids, from);
+        DbStatement& stmt = db.CachedStatement(chunk.IsRange() ? byRange : byIds);
+        chunk.Bind(stmt, 1);
+        stmt.BindInt64(chunk.IsRange() ? 3 : kEntryPeopleAtOnce + 1, CIndNamesSet::kNamePrimary);
+        try {
+            qint64 last = 0;
+            bool any = false;
+            while (stmt.Step()) {
+                const qint64 person = stmt.Int64(0);
+                if ((any && person == last) || !chunk.Has(person))
+                    continue;
+                any = true;
+                last = person;
+                names.insert(int(person), stmt.IsNull(1) ? QString() : stmt.Text(1));
+            }
+        } catch (...) {
+            stmt.Reset();
+            throw;
+        }
+        stmt.Reset();
+    }
+}
+
 void InsertClamped(QString& text, qsizetype at, const QString& inserted)
 {
     // A name shorter than the entry name (a child list of given names) gets
@@ -122,7 +296,7 @@ CRepIndividual::~CRepIndividual()
     eventIds.clear();
 }
 
-void CRepIndividual::FormatName(CIndividualsSet* set)
+void CRepIndividual::FormatName(CIndividualsSet* set, const QString* primaryRead)
 {
     const CRepEntrySettings& options = m_context->settings;
     const int format = m_context->OutputFormat();
@@ -159,7 +333,9 @@ void CRepIndividual::FormatName(CIndividualsSet* set)
         // The primary name row is sought once: the given name is cut from
         // the same text the given-name reader would seek for itself.
         QString primaryText;
-        const bool hasPrimary = ReadPrimaryName(set->NamesSet(), set->m_ID, primaryText);
+        if (primaryRead)
+            primaryText = *primaryRead;
+        const bool hasPrimary = primaryRead || ReadPrimaryName(set->NamesSet(), set->m_ID, primaryText);
         shortName = set->GetFirstGivenName(nameFlags, 3, primaryText);
         childName = !options.childListsByGivenName ? entryName
             : style == 3                           ? shortName
@@ -343,56 +519,98 @@ QHash<int, QString> CRepIndividual::PlainNamesOf(CRepEntryContext& context, cons
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     names.reserve(wanted.size());
     if (context.database && !wanted.isEmpty()) {
-        // The people's rows read a few hundred to a query. Each row is given
-        // to a set standing on no row, in the members a seek would have
-        // loaded (a null number as the null value, a null text empty): the
-        // name is formatted from those members alone.
-        constexpr int kPeopleAtOnce = 256;
-        static const QString sql = [] {
-            QString marks = QStringLiteral("?");
-            for (int i = 1; i < kPeopleAtOnce; ++i)
-                marks += QStringLiteral(",?");
-            return QStringLiteral("SELECT [ID], [Name], [Surname], [Sex], [From Date], [Sequence], [To Date], "
-                                  "[Generation], [Surety] FROM [Individuals] WHERE [ID] IN (%1)")
-                .arg(marks);
-        }();
-        DbStatement& stmt = context.database->CachedStatement(sql);
+        // Each row is given to a set standing on no row, in the members a
+        // seek would have loaded: the name is formatted from those alone.
         CIndividualsSet person(context.database);
-        const auto number = [&stmt](int column) {
-            return stmt.IsNull(column) ? qint32(NO_VALUE) : qint32(stmt.Int64(column));
-        };
-        const auto text = [&stmt](int column) { return stmt.IsNull(column) ? QString() : stmt.Text(column); };
-        for (qsizetype from = 0; from < wanted.size(); from += kPeopleAtOnce) {
-            for (int i = 0; i < kPeopleAtOnce; ++i) {
-                if (from + i < wanted.size())
-                    stmt.BindInt64(i + 1, wanted.at(from + i));
-                else
-                    stmt.BindNull(i + 1);
-            }
-            try {
-                while (stmt.Step()) {
-                    person.m_ID = number(0);
-                    person.m_Name = text(1);
-                    person.m_Surname = text(2);
-                    person.m_Sex = text(3);
-                    person.m_FromDate = number(4);
-                    person.m_Sequence = number(5);
-                    person.m_ToDate = number(6);
-                    person.m_Generation = number(7);
-                    person.m_Surety = quint8(stmt.Int64(8));
-                    names.insert(person.m_ID, PlainNameOf(context, &person, role));
-                }
-            } catch (...) {
-                stmt.Reset();
-                throw;
-            }
-            stmt.Reset();
-        }
+        ReadEntryNamingRows(*context.database, wanted, [&](EntryNamingRow&& row) {
+            LoadEntryNamingRow(person, row);
+            names.insert(person.m_ID, PlainNameOf(context, &person, role));
+        });
     }
     for (const int id : std::as_const(wanted))
         if (!names.contains(id))
             names.insert(id, PlainNameOf(context, nullptr, role));
     return names;
+}
+
+struct CRepEntryRowsAhead::State
+{
+    QList<int> expected;
+    // The first place of each person expected.
+    QHash<int, qsizetype> places;
+    // The places before it are read, or passed over.
+    qsizetype next = 0;
+    QHash<int, EntryNamingRow> rows;
+    QHash<int, QString> primaryNames;
+    // The set the rows are loaded into, and the primary name of the person
+    // taken last.
+    std::unique_ptr<CIndividualsSet> set;
+    QString primaryName;
+};
+
+CRepEntryRowsAhead::CRepEntryRowsAhead()
+    : m_state(std::make_unique<State>())
+{
+}
+
+CRepEntryRowsAhead::~CRepEntryRowsAhead() = default;
+
+void CRepEntryRowsAhead::Expect(const QList<int>& ids)
+{
+    Clear();
+    m_state->expected = ids;
+    m_state->places.reserve(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (!m_state->places.contains(ids.at(i)))
+            m_state->places.insert(ids.at(i), i);
+    }
+}
+
+CIndividualsSet* CRepEntryRowsAhead::Take(CIndividualsSet& people, int id, const QHash<int, CRepIndividual*>& made,
+    const QString*& primaryName)
+{
+    primaryName = nullptr;
+    State& state = *m_state;
+    auto row = state.rows.find(id);
+    if (row == state.rows.end()) {
+        const auto place = state.places.constFind(id);
+        DbDatabase* db = people.GetDatabase();
+        if (place == state.places.cend() || *place < state.next || !db)
+            return nullptr;
+        // The person and those expected next, as many as a statement reads.
+        constexpr qsizetype kPeopleAhead = 256;
+        QList<int> batch;
+        qsizetype at = *place;
+        for (; at < state.expected.size() && batch.size() < kPeopleAhead; ++at) {
+            const int other = state.expected.at(at);
+            if (other > 0 && !made.contains(other) && !state.rows.contains(other))
+                batch.append(other);
+        }
+        state.next = at;
+        ReadEntryNamingRows(*db, batch, [&state](EntryNamingRow&& read) {
+            const int person = read.id;
+            state.rows.insert(person, std::move(read));
+        });
+        ReadMarkedPrimaryNames(*db, batch, state.primaryNames);
+        row = state.rows.find(id);
+        if (row == state.rows.end())
+            return nullptr;
+    }
+    if (!state.set)
+        state.set = std::make_unique<CIndividualsSet>(people.GetDatabase());
+    LoadEntryNamingRow(*state.set, *row);
+    state.rows.erase(row);
+    if (const auto name = state.primaryNames.find(id); name != state.primaryNames.end()) {
+        state.primaryName = std::move(*name);
+        state.primaryNames.erase(name);
+        primaryName = &state.primaryName;
+    }
+    return state.set.get();
+}
+
+void CRepEntryRowsAhead::Clear()
+{
+    *m_state = State();
 }
 
 QString CRepIndividual::Superscript(const QString& mark) const

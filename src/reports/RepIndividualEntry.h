@@ -75,6 +75,38 @@ public:
 
 class CRepIndividual;
 
+// The people whose entries a run is about to make, read together: a few
+// hundred people to a statement, each with the members of the row the names
+// are made from and the primary name, as the first of them is asked for,
+// rather than sought one by one. Nothing is read until a person expected is
+// asked for.
+class CRepEntryRowsAhead
+{
+public:
+    CRepEntryRowsAhead();
+    ~CRepEntryRowsAhead();
+    CRepEntryRowsAhead(const CRepEntryRowsAhead&) = delete;
+    CRepEntryRowsAhead& operator=(const CRepEntryRowsAhead&) = delete;
+
+    // The people expected, in the order they will likely be asked for;
+    // what was read for others is dropped.
+    void Expect(const QList<int>& ids);
+    // A set holding the person's naming members read ahead (it stands on
+    // no row: only FormatName's), with primaryName the primary name when
+    // read with it (else null); null when the row was not read ahead (the
+    // person was not expected or is not in the file). Asking for a person
+    // expected reads the next people expected whose entries are not made
+    // yet (not in made) through people's database.
+    CIndividualsSet* Take(CIndividualsSet& people, int id, const QHash<int, CRepIndividual*>& made,
+        const QString*& primaryName);
+    // Drops the people expected and the rows read.
+    void Clear();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
 struct CRepSpouseLink
 {
     CRepIndividual* spouse = nullptr;
@@ -102,7 +134,9 @@ public:
 
     // Builds the names from the set positioned on the person (null: the
     // person was not found and counts as living of unknown sex).
-    void FormatName(CIndividualsSet* set);
+    // primaryRead: the person's primary name when read already with the
+    // person (null: it is read here).
+    void FormatName(CIndividualsSet* set, const QString* primaryRead = nullptr);
     // The rules FormatName applies to the names read (unknown names, living
     // persons, short-name cut, called name, superscript, emphasis); the set
     // is only asked for the called name.

@@ -6,6 +6,7 @@
 #include "model/FamilyDbFixture.h"
 #include "model/PersonRows.h"
 
+#include "database/SourceFocus.h"
 #include "model/EventsSet.h"
 #include "model/IndividualsSet.h"
 
@@ -302,4 +303,158 @@ TEST_F(RepEntryDatabaseTest, PlainNamesOfManyPeopleAreReadInParts)
     EXPECT_EQ(names.value(ids.last()), QStringLiteral("Person0 Family0"));
     EXPECT_EQ(names.value(ids.at(600)), QStringLiteral("Person602 Family0"));
     EXPECT_EQ(names.value(ids.first()), QStringLiteral("Person1202 Family5"));
+    // People close together, with others between them: only those asked for
+    // are named.
+    for (const int step : {2, 3}) {
+        QList<int> some;
+        for (qsizetype i = 0; i < ids.size(); i += step)
+            some.append(ids.at(i));
+        const QHash<int, QString> named = CRepIndividual::PlainNamesOf(world.context, some, CRepIndividual::kRoleMain);
+        EXPECT_EQ(named.size(), some.size()) << step;
+        for (const int id : std::as_const(some))
+            EXPECT_EQ(named.value(id), names.value(id)) << id;
+    }
+}
+
+// Entries made from people's rows read ahead together are those a seek of
+// each person makes, whatever the names' options, the people's names and
+// the order they are asked for.
+TEST_F(RepEntryDatabaseTest, EntriesFromRowsReadAheadAreThoseOfASeek)
+{
+    const int anna = AddDeadPerson(QStringLiteral("Anna {Maria} /Sm&th/"), QStringLiteral("F"));
+    const int tom = AddPersonWithName(db, QStringLiteral("Thomas Henry /Brown/"), 0, QStringLiteral("M"));
+    const int ruth = AddDeadPerson(QStringLiteral("Ruth /Doe/ Jr."), QStringLiteral("F"));
+    db->Execute(QStringLiteral("UPDATE [Individuals] SET [From Date] = 185000007, [Sequence] = 185500000 WHERE [ID] = ?"),
+        {ruth});
+    const int nameless = AddDeadPerson(QString(), QStringLiteral("U"));
+    // Dead by the dates, living by the flag.
+    const int ned = AddDeadPerson(QStringLiteral("Edward /Stone/"), QStringLiteral("M"));
+    db->Execute(QStringLiteral("INSERT INTO [Flag Names] ([Flag ID], [Tag], [Ref Type], [Language], [Name]) "
+                               "VALUES (40, 'LIVING', 'I', 0, 'Living')"));
+    db->Execute(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (?, 40)"), {ned});
+    // Two names marked primary: the one first by its sequence is hers.
+    const int kate = AddDeadPerson(QStringLiteral("Kate /Hill/"), QStringLiteral("F"));
+    db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Type], [Name], [Flags], [Sequence]) "
+                               "VALUES (?, 0, 'Katie /Hillier/', ?, -5)"),
+        {kate, int(CIndNamesSet::kNamePrimary)});
+    // No name row marked primary: reading it marks one.
+    const int lew = AddDeadPerson(QStringLiteral("Lewis /Park/"), QStringLiteral("M"));
+    // A hidden name, and a called name.
+    const int hidden = AddDeadPerson(QStringLiteral("Henrietta /Vale/"), QStringLiteral("F"));
+    db->Execute(QStringLiteral("UPDATE [Individuals] SET [Surety] = 8 WHERE [ID] = ?"), {hidden});
+    constexpr int calledType = 7;
+    db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Type], [Name]) VALUES (?, ?, 'Harry')"),
+        {tom, calledType});
+    // More people than one statement reads.
+    QList<int> many;
+    for (int i = 0; i < 300; ++i)
+        many.append(AddDeadPerson(QStringLiteral("Person%1 /Family%2/").arg(i).arg(i % 7), QStringLiteral("M")));
+    constexpr int kMissing = 99999;
+    const QList<int> expected = QList<int>{ruth, kMissing, anna, tom, nameless, ned, kate, lew, hidden, anna} + many;
+
+    struct Case {
+        const char* what;
+        int format;
+        int livingMode;
+        unsigned nameFlags;
+        bool alternativeStyle;
+        bool childListsByGivenName;
+        bool calledAlways;
+        bool reversed; // asked last first
+        bool focus = false; // under a source focus, named from the name rows
+    };
+    const Case cases[] = {
+        {"plain", CGenDoc::kRtf, 1, 0, false, false, false, false},
+        {"web page, living by sex", CGenDoc::kHtml, 3, 0, false, false, false, false},
+        {"surname first with initials and years", CGenDoc::kRtf, 1,
+            CIndividualsSet::kNameSurnameFirst | CIndividualsSet::kNameFirstInitial | CIndividualsSet::kNameYearRange,
+            false, false, false, false},
+        {"no hidden names, life dates", CGenDoc::kRtf, 0,
+            CIndividualsSet::kNameNoHidden | CIndividualsSet::kNameLifeDates, false, false, false, false},
+        {"alternative style, child lists by given name, called name", CGenDoc::kRtf, 1, 0, true, true, true, false},
+        {"asked in the other order", CGenDoc::kRtf, 1, CIndividualsSet::kNameSurnameOnly, false, false, false, true},
+        {"under a source focus", CGenDoc::kRtf, 1, 0, false, false, false, false, true},
+    };
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([ID], [Title]) VALUES (40, 'Parish register')"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Flags] = 0 WHERE [Ind ID] = ?"), {lew});
+        doc->SourceFocus().SetSource(c.focus ? 40 : 0);
+        RepEntryWorld world(c.format);
+        world.context.database = db;
+        world.context.settings.livingMode = c.livingMode;
+        world.context.settings.nameFlags = c.nameFlags;
+        world.context.settings.alternativeNameStyle = c.alternativeStyle;
+        world.context.settings.childListsByGivenName = c.childListsByGivenName;
+        world.context.settings.calledNameType = calledType;
+        world.context.settings.calledNameAlways = c.calledAlways;
+        world.context.settings.generationMarkMode = 1;
+        CIndividualsSet people(db);
+        people.Open();
+        CIndividualsSet sought(db);
+        sought.Open();
+        CRepEntryRowsAhead ahead;
+        ahead.Expect(expected);
+        QList<int> asked = expected;
+        if (c.reversed)
+            std::reverse(asked.begin(), asked.end());
+        // A person not expected is sought.
+        asked.prepend(many.first() + 1000);
+        QHash<int, CRepIndividual*> made;
+        int readAhead = 0;
+        for (const int id : std::as_const(asked)) {
+            auto entry = std::make_unique<CRepIndividual>(&world.context, CRepIndividual::kRoleMain);
+            entry->id = id;
+            entry->generationMark = 2;
+            const QString* primary = nullptr;
+            CIndividualsSet* set = ahead.Take(people, id, made, primary);
+            readAhead += set != nullptr;
+            entry->FormatName(set ? set : (people.FindByID(id) ? &people : nullptr), primary);
+            CRepIndividual bySeek(&world.context, CRepIndividual::kRoleMain);
+            bySeek.id = id;
+            bySeek.generationMark = 2;
+            bySeek.FormatName(sought.FindByID(id) ? &sought : nullptr);
+            const auto facts = [](const CRepIndividual& e) {
+                return QStringList{QString::number(e.flags), QString::number(e.living), QString::number(e.sex),
+                                   QString::number(e.fromDate), QString::number(e.sequence),
+                                   QString::number(e.sequenceQualifier), e.entryName, e.spouseName, e.childName,
+                                   e.fullName, e.fullNameAsRead, e.plainName, e.shortName, e.primaryName,
+                                   e.indexName, e.surname, e.superscript}
+                    .join(u'|')
+                    .toStdString();
+            };
+            EXPECT_EQ(facts(*entry), facts(bySeek)) << "person " << id;
+            // The focus names her by a name of her rows.
+            if (id == kate && c.nameFlags == 0) {
+                EXPECT_EQ(entry->plainName, c.focus ? QStringLiteral("Katie Hillier") : QStringLiteral("Kate Hill"));
+            }
+            made.insert(id, entry.get());
+            world.entries.push_back(std::move(entry));
+        }
+        // Asked in order, everyone expected and in the file is read ahead,
+        // each once; asked last first, only the first asked and those after
+        // it.
+        EXPECT_EQ(readAhead, c.reversed ? 1 : 8 + int(many.size()));
+    }
+    doc->SourceFocus().SetSource(0);
+    // The names the cases above compared.
+    CIndividualsSet people(db);
+    people.Open();
+    RepEntryWorld world(CGenDoc::kRtf);
+    CRepEntryRowsAhead ahead;
+    ahead.Expect({kate, hidden});
+    const QString* primary = nullptr;
+    CIndividualsSet* set = ahead.Take(people, kate, {}, primary);
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(primary, nullptr);
+    EXPECT_EQ(*primary, QStringLiteral("Katie /Hillier/"));
+    CRepIndividual katie(&world.context, CRepIndividual::kRoleMain);
+    katie.FormatName(set, primary);
+    EXPECT_EQ(katie.entryName, QStringLiteral("Kate Hill"));
+    EXPECT_EQ(katie.primaryName, QStringLiteral("Katie Hillier"));
+    EXPECT_EQ(katie.shortName, QStringLiteral("Katie"));
+    // Taken once; after Clear nothing is read ahead.
+    EXPECT_EQ(ahead.Take(people, kate, {}, primary), nullptr);
+    ahead.Clear();
+    EXPECT_EQ(ahead.Take(people, hidden, {}, primary), nullptr);
 }
