@@ -22,6 +22,7 @@
 #include <array>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -219,53 +220,99 @@ int CEventsSet::ReadIndividualEventRows(int individual, std::vector<RowCopy>& ro
     return int(rows.size());
 }
 
-namespace {
+class CEventsSet::RecentTexts
+{
+public:
+    explicit RecentTexts(size_t columns) : m_columns(columns) {}
+    // DbValueText of the value, the very text met lately in the column
+    // when its bytes are the same.
+    QString TextOf(size_t column, sqlite3_value* value)
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        if (!text)
+            return QString();
+        const int size = sqlite3_value_bytes(value);
+        if (size > kLongest)
+            return QString::fromUtf8(text, size);
+        Column& seen = m_columns[column];
+        const std::string_view bytes(text, size_t(size));
+        for (const Met& met : seen.met) {
+            if (met.bytes == bytes)
+                return met.text;
+        }
+        QString made = QString::fromUtf8(text, size);
+        Met& slot = seen.met.size() < kKept ? seen.met.emplace_back() : seen.met[seen.next++ % kKept];
+        slot.bytes.assign(bytes);
+        slot.text = made;
+        return made;
+    }
 
-// The cells of the row the statement stands on, its first columns those of
-// the bindings, each taken once from the statement and read as its column
-// would be: the statement and the connection are this thread's alone while
-// it stands on the row. With types, each cell's storage class too.
-template <class Columns>
-void CopyCells(sqlite3_stmt* handle, const Columns& bindings, CEventsSet::RowCopy& row, int* types)
+private:
+    // A tag, a reference type or an age is short; a note is neither short
+    // nor met again.
+    static constexpr int kLongest = 24;
+    static constexpr size_t kKept = 12;
+    struct Met
+    {
+        std::string bytes;
+        QString text;
+    };
+    struct Column
+    {
+        std::vector<Met> met;
+        size_t next = 0;
+    };
+    std::vector<Column> m_columns;
+};
+
+// The statement and the connection are this thread's alone while it stands
+// on the row: each value is read as its column would be.
+void CEventsSet::CopyCells(sqlite3_stmt* handle, const std::vector<RowCopyColumn>& bindings, RowCopy& row, int* types,
+                           RecentTexts* recent)
 {
     Q_ASSERT(sqlite3_data_count(handle) >= int(bindings.size()));
-    row.cells.resize(bindings.size());
+    Q_ASSERT(bindings.size() <= 64);
+    row.m_cells.resize(bindings.size());
+    row.m_blobs.clear();
+    row.m_nulls = 0;
+    row.m_reals = 0;
     for (int i = 0; i < int(bindings.size()); ++i) {
-        CEventsSet::RowCopy::Cell& cell = row.cells[size_t(i)];
+        RowCopy::Cell& cell = row.m_cells[size_t(i)];
         sqlite3_value* value = sqlite3_column_value(handle, i);
         const int type = sqlite3_value_type(value);
         if (types)
             types[i] = type;
-        cell.null = type == SQLITE_NULL;
         // A NULL reads as the cell stands made: zero, no text, no bytes.
-        if (cell.null)
+        if (type == SQLITE_NULL) {
+            row.m_nulls |= quint64(1) << i;
             continue;
+        }
         switch (bindings[size_t(i)].kind) {
         case DbFieldExchange::KindLong:
         case DbFieldExchange::KindByte:
         case DbFieldExchange::KindBool:
-            cell.number = sqlite3_value_int64(value);
+            cell.value = sqlite3_value_int64(value);
             break;
         case DbFieldExchange::KindDouble:
         case DbFieldExchange::KindDate:
-            cell.real = sqlite3_value_double(value);
+            cell.value = std::bit_cast<qint64>(sqlite3_value_double(value));
+            row.m_reals |= quint64(1) << i;
             break;
         case DbFieldExchange::KindText:
-            cell.text = DbValueText(value);
+            cell.text = recent ? recent->TextOf(size_t(i), value) : DbValueText(value);
             break;
         case DbFieldExchange::KindBinary:
-            cell.bytes = DbValueBlob(value);
+            if (QByteArray bytes = DbValueBlob(value); !bytes.isNull())
+                row.m_blobs.emplace_back(size_t(i), std::move(bytes));
             break;
         }
     }
 }
 
-} // namespace
-
 CEventsSet::RowCopy CEventsSet::CopyRow(DbStatement& stmt, const std::vector<RowCopyColumn>& bindings)
 {
     RowCopy row;
-    CopyCells(stmt.Handle(), bindings, row, nullptr);
+    CopyCells(stmt.Handle(), bindings, row, nullptr, nullptr);
     return row;
 }
 
@@ -338,6 +385,7 @@ void CEventsSet::ReadRowsOfIndividuals(const QList<int>& people, std::vector<std
     }
     const std::vector<RowCopyColumn>& bindings = RowCopyColumns();
     const int partyColumn = int(bindings.size()); // [Primary], Spouse, Other after the members' columns
+    RecentTexts recent(bindings.size());
     // Both orders of ReadIndividualEventRows end with the event's ID, so
     // each person's rows come in that order here too.
     constexpr qsizetype kPeopleAStatement = 256;
@@ -374,7 +422,8 @@ void CEventsSet::ReadRowsOfIndividuals(const QList<int>& people, std::vector<std
                 }
                 if (targets.isEmpty())
                     continue;
-                RowCopy row = CopyRow(stmt, bindings);
+                RowCopy row;
+                CopyCells(stmt.Handle(), bindings, row, nullptr, &recent);
                 for (qsizetype t = 0; t + 1 < targets.size(); ++t)
                     rows[size_t(targets[t])].push_back(row);
                 rows[size_t(targets.back())].push_back(std::move(row));
@@ -492,7 +541,7 @@ bool LifeOrderOfCopy(const CEventsSet::RowCopy& row, const int* types, sqlite3_s
         const int type = types[at[size_t(i)]];
         order.nulls[i] = type == SQLITE_NULL;
         if (type == SQLITE_INTEGER)
-            order.numbers[i] = row.cells[size_t(at[size_t(i)])].number;
+            order.numbers[i] = row.Number(size_t(at[size_t(i)]));
         else if (type != SQLITE_NULL)
             return false;
     }
@@ -504,7 +553,7 @@ bool LifeOrderOfCopy(const CEventsSet::RowCopy& row, const int* types, sqlite3_s
     } else if (dateType != SQLITE_NULL) {
         return false;
     }
-    order.id = row.cells[size_t(at[4])].number;
+    order.id = row.Number(size_t(at[4]));
     return true;
 }
 
@@ -570,6 +619,7 @@ bool CEventsSet::ReadLifeRowsByIds(const QList<int>& people, const PeopleEvents&
     fetchedIds.reserve(wanted.size());
     DbStatement& stmt = database->CachedStatement(byId);
     sqlite3_stmt* handle = stmt.Handle();
+    RecentTexts recent(bindings.size());
     QVarLengthArray<int, 32> types(qsizetype(bindings.size()));
     bool ordered = true;
     try {
@@ -591,7 +641,7 @@ bool CEventsSet::ReadLifeRowsByIds(const QList<int>& people, const PeopleEvents&
                     continue;
                 ++next;
                 Fetched row;
-                CopyCells(handle, bindings, row.row, types.data());
+                CopyCells(handle, bindings, row.row, types.data(), &recent);
                 if (!LifeOrderOfCopy(row.row, types.constData(), handle, at, row.order)) {
                     ordered = false;
                     break;
@@ -718,21 +768,20 @@ void CEventsSet::PartiesOfRows(const std::vector<RowCopy>& rows, QList<qint32>& 
         return found;
     }();
     const auto number = [](const RowCopy& row, int column) {
-        const RowCopy::Cell& cell = row.cells[size_t(column)];
-        return cell.null ? NO_VALUE : qint32(cell.number);
+        return row.IsNull(size_t(column)) ? NO_VALUE : qint32(row.Number(size_t(column)));
     };
     ids.reserve(qsizetype(rows.size()));
     parties.reserve(rows.size());
     for (const RowCopy& row : rows) {
         EventParties match;
         match.id = number(row, at[0]);
-        match.tag = row.cells[size_t(at[1])].text;
+        match.tag = row.Text(size_t(at[1]));
         match.flags = LongOrZero(number(row, at[2]));
         match.primary = number(row, at[3]);
         match.spouse = number(row, at[4]);
         match.other = number(row, at[5]);
         match.sortDate = number(row, at[6]);
-        match.sortDateNull = row.cells[size_t(at[6])].null;
+        match.sortDateNull = row.IsNull(size_t(at[6]));
         ids.append(match.id);
         parties.push_back(std::move(match));
     }
@@ -740,32 +789,60 @@ void CEventsSet::PartiesOfRows(const std::vector<RowCopy>& rows, QList<qint32>& 
 
 void CEventsSet::LoadRowCopy(const RowCopy& row)
 {
+    // A row is loaded for each sentence told of its event: the members of
+    // the common kinds go in loops of their own, without asking each
+    // binding its kind.
+    struct Plan
+    {
+        std::vector<std::pair<size_t, std::ptrdiff_t>> longs;
+        std::vector<std::pair<size_t, std::ptrdiff_t>> texts;
+        std::vector<size_t> others;
+    };
     const std::vector<RowCopyColumn>& bindings = RowCopyColumns();
+    static const Plan plan = [&bindings] {
+        Plan made;
+        for (size_t i = 0; i < bindings.size(); ++i) {
+            if (bindings[i].kind == DbFieldExchange::KindLong)
+                made.longs.emplace_back(i, bindings[i].offset);
+            else if (bindings[i].kind == DbFieldExchange::KindText)
+                made.texts.emplace_back(i, bindings[i].offset);
+            else
+                made.others.push_back(i);
+        }
+        return made;
+    }();
     char* base = reinterpret_cast<char*>(this);
-    for (size_t i = 0; i < bindings.size() && i < row.cells.size(); ++i) {
-        const RowCopy::Cell& cell = row.cells[i];
+    const size_t size = row.Size();
+    for (const auto& [i, offset] : plan.longs) {
+        if (i < size)
+            *reinterpret_cast<qint32*>(base + offset) = row.IsNull(i) ? NO_VALUE : qint32(row.m_cells[i].value);
+    }
+    for (const auto& [i, offset] : plan.texts) {
+        if (i < size)
+            *reinterpret_cast<QString*>(base + offset) = row.m_cells[i].text;
+    }
+    for (const size_t i : plan.others) {
+        if (i >= size)
+            continue;
         void* member = base + bindings[i].offset;
         switch (bindings[i].kind) {
         case DbFieldExchange::KindLong:
-            *static_cast<qint32*>(member) = cell.null ? NO_VALUE : qint32(cell.number);
+        case DbFieldExchange::KindText:
             break;
         case DbFieldExchange::KindByte:
-            *static_cast<quint8*>(member) = quint8(int(cell.number));
+            *static_cast<quint8*>(member) = quint8(int(row.Number(i)));
             break;
         case DbFieldExchange::KindBool:
-            *static_cast<bool*>(member) = cell.number != 0;
+            *static_cast<bool*>(member) = row.Number(i) != 0;
             break;
         case DbFieldExchange::KindDouble:
-            *static_cast<double*>(member) = cell.real;
+            *static_cast<double*>(member) = row.Real(i);
             break;
         case DbFieldExchange::KindDate:
-            *static_cast<DbDateTime*>(member) = cell.null ? DbDateTime() : DbDateTime(cell.real);
-            break;
-        case DbFieldExchange::KindText:
-            *static_cast<QString*>(member) = cell.text;
+            *static_cast<DbDateTime*>(member) = row.IsNull(i) ? DbDateTime() : DbDateTime(row.Real(i));
             break;
         case DbFieldExchange::KindBinary:
-            *static_cast<QByteArray*>(member) = cell.bytes;
+            *static_cast<QByteArray*>(member) = row.Bytes(i);
             break;
         }
     }

@@ -10,11 +10,13 @@
 #include <QList>
 #include <QString>
 
+#include <bit>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class DbStatement;
+struct sqlite3_stmt;
 class CEventTagsSet;
 class CFamSet;
 struct EstimateWindows;
@@ -159,19 +161,45 @@ public:
     int GetOwnerIndividual() const { return m_OwnerIndividual; }
 
     // ---- A person's events read without a recordset -----------------------------
-    // One stored row, a cell per bound member, converted as the members
-    // take a row (a null Long as NO_VALUE, a null text empty).
-    struct RowCopy
+    // One stored row, a cell per bound member, as its column's kind reads
+    // the stored value: whether it is NULL, a whole number (Long, Byte,
+    // Bool), a real (Double, Date), a text (NULL a null text, a stored
+    // empty text an empty one) or bytes (Binary). A cell of another kind
+    // reads 0, no text, no bytes. LoadRowCopy converts the cells as the
+    // members take a row (a null Long as NO_VALUE, a null text empty).
+    // Rows are kept for thousands of people told later: a cell is a text
+    // and one number, a real kept as its bits, the NULLs one mask.
+    class RowCopy
     {
+    public:
+        size_t Size() const { return m_cells.size(); }
+        bool IsNull(size_t column) const { return (m_nulls >> column) & 1U; }
+        qint64 Number(size_t column) const { return (m_reals >> column) & 1U ? 0 : m_cells[column].value; }
+        double Real(size_t column) const
+        {
+            return (m_reals >> column) & 1U ? std::bit_cast<double>(m_cells[column].value) : 0.0;
+        }
+        const QString& Text(size_t column) const { return m_cells[column].text; }
+        QByteArray Bytes(size_t column) const
+        {
+            for (const auto& [at, bytes] : m_blobs) {
+                if (at == column)
+                    return bytes;
+            }
+            return QByteArray();
+        }
+
+    private:
+        friend class CEventsSet;
         struct Cell
         {
-            bool null = true;
-            qint64 number = 0;
-            double real = 0;
             QString text;
-            QByteArray bytes;
+            qint64 value = 0; // a real's bits where m_reals says so
         };
-        std::vector<Cell> cells;
+        std::vector<Cell> m_cells;
+        std::vector<std::pair<size_t, QByteArray>> m_blobs; // by column
+        quint64 m_nulls = 0; // bit i: cell i is NULL
+        quint64 m_reals = 0; // bit i: cell i's value is a real's bits
     };
     // The rows OpenIndividualEvents(individual, 1, 0, 1) gives, read in one
     // pass through a statement the database keeps prepared: nothing is
@@ -333,6 +361,14 @@ private:
     const std::vector<RowCopyColumn>& RowCopyColumns();
     // The row the statement stands on, its first columns those of the bindings.
     static RowCopy CopyRow(DbStatement& stmt, const std::vector<RowCopyColumn>& bindings);
+    // Short texts a reading met lately, by column: the rows of a batch share
+    // one copy of each tag and reference type instead of converting it again.
+    class RecentTexts;
+    // The cells of the row the statement stands on into row, each taken
+    // once from the statement; with types each cell's storage class too,
+    // with recent a text met lately shared.
+    static void CopyCells(sqlite3_stmt* handle, const std::vector<RowCopyColumn>& bindings, RowCopy& row, int* types,
+                          RecentTexts* recent);
     // ReadEventRowsOfIndividuals in the order given (an ORDER BY ending with
     // the event's ID).
     void ReadRowsOfIndividuals(const QList<int>& people, std::vector<std::vector<RowCopy>>& rows, const QString& order);

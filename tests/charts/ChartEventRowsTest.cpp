@@ -22,12 +22,12 @@ QStringList EventRowsText(const std::vector<CEventsSet::RowCopy>& rows)
     QStringList out;
     for (const CEventsSet::RowCopy& row : rows) {
         QStringList cells;
-        for (const CEventsSet::RowCopy::Cell& cell : row.cells) {
-            cells.append(cell.null ? QStringLiteral("null")
-                                   : QStringLiteral("%1/%2/%3/%4")
-                                         .arg(cell.number)
-                                         .arg(cell.real)
-                                         .arg(cell.text, QString::fromLatin1(cell.bytes.toHex())));
+        for (size_t i = 0; i < row.Size(); ++i) {
+            cells.append(row.IsNull(i) ? QStringLiteral("null")
+                                       : QStringLiteral("%1/%2/%3/%4")
+                                             .arg(row.Number(i))
+                                             .arg(row.Real(i))
+                                             .arg(row.Text(i), QString::fromLatin1(row.Bytes(i).toHex())));
         }
         out.append(cells.join(QLatin1Char('|')));
     }

@@ -741,13 +741,12 @@ TEST_F(EventsSetTest, CopiedCellsTellNullsFromZerosAndEmptyTexts)
         std::vector<CEventsSet::RowCopy> rows;
         ASSERT_EQ(copies.ReadIndividualEventRows(me, rows), 1);
         before = rows.front();
-        at = before.cells.size();
-        for (size_t i = 0; i < before.cells.size(); ++i) {
-            const CEventsSet::RowCopy::Cell& cell = before.cells[i];
-            if (cell.number == 987654 || cell.real == 98765.25 || cell.text == QStringLiteral("probe marker"))
+        at = before.Size();
+        for (size_t i = 0; i < before.Size(); ++i) {
+            if (before.Number(i) == 987654 || before.Real(i) == 98765.25 || before.Text(i) == QStringLiteral("probe marker"))
                 at = i;
         }
-        ASSERT_LT(at, before.cells.size());
+        ASSERT_LT(at, before.Size());
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " = " + c.stored);
@@ -760,20 +759,19 @@ TEST_F(EventsSetTest, CopiedCellsTellNullsFromZerosAndEmptyTexts)
         std::vector<CEventsSet::RowCopy> rows;
         ASSERT_EQ(copies.ReadIndividualEventRows(me, rows), 1);
         const CEventsSet::RowCopy& row = rows.front();
-        ASSERT_EQ(row.cells.size(), before.cells.size());
-        const CEventsSet::RowCopy::Cell& cell = row.cells[at];
-        EXPECT_EQ(cell.null, c.null);
-        EXPECT_EQ(cell.number, c.number);
-        EXPECT_EQ(cell.real, c.real);
-        EXPECT_EQ(cell.text.isNull(), c.text == nullptr);
-        EXPECT_EQ(cell.text, QString::fromUtf8(c.text));
-        for (size_t i = 0; i < row.cells.size(); ++i) {
+        ASSERT_EQ(row.Size(), before.Size());
+        EXPECT_EQ(row.IsNull(at), c.null);
+        EXPECT_EQ(row.Number(at), c.number);
+        EXPECT_EQ(row.Real(at), c.real);
+        EXPECT_EQ(row.Text(at).isNull(), c.text == nullptr);
+        EXPECT_EQ(row.Text(at), QString::fromUtf8(c.text));
+        for (size_t i = 0; i < row.Size(); ++i) {
             if (i == at)
                 continue;
-            EXPECT_EQ(row.cells[i].null, before.cells[i].null) << i;
-            EXPECT_EQ(row.cells[i].number, before.cells[i].number) << i;
-            EXPECT_EQ(row.cells[i].real, before.cells[i].real) << i;
-            EXPECT_EQ(row.cells[i].text, before.cells[i].text) << i;
+            EXPECT_EQ(row.IsNull(i), before.IsNull(i)) << i;
+            EXPECT_EQ(row.Number(i), before.Number(i)) << i;
+            EXPECT_EQ(row.Real(i), before.Real(i)) << i;
+            EXPECT_EQ(row.Text(i), before.Text(i)) << i;
         }
         // And as the member takes it.
         copies.LoadRowCopy(row);

@@ -1803,12 +1803,11 @@ void ReorderEventsAndAddAnEventlessPerson(DbDatabase& db)
 
 bool SameRow(const CEventsSet::RowCopy& a, const CEventsSet::RowCopy& b)
 {
-    if (a.cells.size() != b.cells.size())
+    if (a.Size() != b.Size())
         return false;
-    for (size_t i = 0; i < a.cells.size(); ++i) {
-        const CEventsSet::RowCopy::Cell& x = a.cells[i];
-        const CEventsSet::RowCopy::Cell& y = b.cells[i];
-        if (x.null != y.null || x.number != y.number || x.real != y.real || x.text != y.text || x.bytes != y.bytes)
+    for (size_t i = 0; i < a.Size(); ++i) {
+        if (a.IsNull(i) != b.IsNull(i) || a.Number(i) != b.Number(i) || a.Real(i) != b.Real(i)
+            || a.Text(i) != b.Text(i) || a.Text(i).isNull() != b.Text(i).isNull() || a.Bytes(i) != b.Bytes(i))
             return false;
     }
     return true;
@@ -2060,6 +2059,67 @@ TEST_F(RunRecordsTest, EventsSoughtByIdInManyStretchesAreWhatEachReadsAlone)
     for (qsizetype i = 0; i < everyone.size(); ++i)
         read += copies[size_t(i)].ids.size();
     EXPECT_GT(read, 300);
+}
+
+// The texts of a batch's rows are each row's own, however many rows before
+// held the same bytes in the same column or another: NULL against empty,
+// a number or bytes against its text, a prefix, a long text, more values
+// of a column than a reading keeps at hand, text beyond the first plane.
+TEST_F(RunRecordsTest, TextsMetAgainInABatchAreEachRowsOwn)
+{
+    const int person = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]")).first();
+    const QString longText = QStringLiteral("A note far longer than any tag or age, told twice");
+    struct Case {
+        const char* tag;      // an SQL literal each
+        const char* sentence;
+        const char* ageOther;
+    };
+    const Case cases[] = {
+        {"'BIRT'", "''", "'12'"},       {"'BIRT'", "NULL", "12"},          {"'BIRTH'", "'BIRT'", "'12 '"},
+        {"'BIRT '", "''", "NULL"},       {"X'42495254'", "12", "''"},       {"'birt'", "'\U0001D11E'", "'12'"},
+        {"'T01'", "'x'", "'1'"},         {"'T02'", "'x'", "'2'"},           {"'T03'", "'x'", "'3'"},
+        {"'T04'", "'x'", "'4'"},         {"'T05'", "'x'", "'5'"},           {"'T06'", "'x'", "'6'"},
+        {"'T07'", "'x'", "'7'"},         {"'T08'", "'x'", "'8'"},           {"'T09'", "'x'", "'9'"},
+        {"'T10'", "'x'", "'10'"},        {"'T11'", "'x'", "'11'"},          {"'T12'", "'x'", "'12'"},
+        {"'T13'", "'x'", "'13'"},        {"'BIRT'", "'LONG'", "'12'"},      {"'T01'", "'LONG'", "NULL"},
+        {"''", "'BIRT'", "'BIRT'"},      {"NULL", "''", "'x'"},             {"'BIRT'", "X''", "'1'"},
+    };
+    for (const Case& c : cases) {
+        const QString sentence = QString::fromUtf8(c.sentence) == QLatin1String("'LONG'")
+            ? QStringLiteral("'%1'").arg(longText)
+            : QString::fromUtf8(c.sentence);
+        db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Sentence], [Age Other], [Primary], [Sort Date]) "
+                                   "VALUES (%1, %2, %3, ?, 1)")
+                        .arg(QString::fromUtf8(c.tag), sentence, QString::fromUtf8(c.ageOther)),
+                    {person});
+    }
+    const QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    CEventsSet reader(db);
+    CEventsSet::PeopleEvents named;
+    ASSERT_TRUE(reader.ReadPeopleEvents(named));
+    for (const bool byId : {true, false}) {
+        SCOPED_TRACE(byId ? "sought by ID" : "searched");
+        std::vector<CEventsSet::EventCopies> copies;
+        if (byId)
+            reader.ReadEventCopiesOfIndividuals(people, copies, named);
+        else
+            reader.ReadEventCopiesOfIndividuals(people, copies);
+        ExpectEachAsReadAlone(db, people, copies);
+        // And as the members take them, against the stored values.
+        const CEventsSet::EventCopies& mine = copies[size_t(people.indexOf(person))];
+        ASSERT_GE(mine.rows.size(), std::size(cases));
+        CEventsSet loaded(db);
+        CEventsSet reference(db);
+        reference.Open();
+        for (size_t i = 0; i < mine.rows.size(); ++i) {
+            loaded.LoadRowCopy(mine.rows[i]);
+            ASSERT_TRUE(reference.FindByID(mine.ids[qsizetype(i)]));
+            EXPECT_EQ(loaded.m_Tag, reference.m_Tag) << i;
+            EXPECT_EQ(loaded.m_Sentence, reference.m_Sentence) << i;
+            EXPECT_EQ(loaded.m_AgeOther, reference.m_AgeOther) << i;
+            EXPECT_EQ(loaded.m_RefType, reference.m_RefType) << i;
+        }
+    }
 }
 
 // Once the run knows every family, the partners of the people of a batch
