@@ -187,5 +187,5 @@ void CReportSentenceRefs::PopState(bool restore)
         }
         m_refs.lastSubject = subject;
     }
-    m_savedForms.resize(qsizetype(start));
+    m_savedForms.erase(m_savedForms.cbegin() + qsizetype(start), m_savedForms.cend());
 }
