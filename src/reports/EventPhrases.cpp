@@ -171,10 +171,10 @@ CRepEventPhrases::CRepEventPhrases(CGenRepDoc& report, DbDatabase& db, const CEv
 const CRepPhraseTexts::PlaceWords& CRepEventPhrases::PlaceWords()
 {
     // Without a language of their own the words are the output language's,
-    // which the run does not keep: they are read for each phrase.
+    // which is not theirs to keep: they are read for each phrase.
     const int language = m_settings.language;
     CRepPhraseTexts::PlaceWords& words = keptTexts && language != 0 ? keptTexts->placeWords : m_placeWords;
-    if (&words == &m_placeWords || words.language != language) {
+    if (language == 0 || words.language != language) {
         words.language = language;
         GetSentenceWord(words.at, SW_AT, language);
         GetSentenceWord(words.in, SW_IN, language);

@@ -146,7 +146,7 @@ private:
     QString SuretyWord(int dataItem, const CEventsSet& event, unsigned flags) const;
 
     // The words of a place phrase in the phrases' language: the run's kept
-    // words, else read afresh.
+    // words, else their own read once.
     const CRepPhraseTexts::PlaceWords& PlaceWords();
 
     CGenRepDoc& m_report;
