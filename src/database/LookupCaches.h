@@ -70,7 +70,15 @@ struct CEventTagCache
     // Output-language cache: the BASIC tags, BIRT first, then by class.
     QStringList basicTags;
 
-    int Find(const QString& tag) const { return positions.value(tag.toUpper(), -1); }
+    int Find(const QString& tag) const
+    {
+        // A tag is nearly always written in upper case, as its key is: it
+        // is found as it stands before an upper-case copy is made.
+        const auto found = positions.constFind(tag);
+        if (found != positions.cend())
+            return found.value();
+        return positions.value(tag.toUpper(), -1);
+    }
 };
 
 struct CEventTemplateEntry

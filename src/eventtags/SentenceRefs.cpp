@@ -3,6 +3,8 @@
 #include "foundation/StringLoader.h"
 #include "foundation/TextEncoding.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kStrPersonMessage = 586;
@@ -176,7 +178,8 @@ void CSentenceRefs::PopState(bool restore)
 {
     if (m_saved.isEmpty())
         return;
-    SavedState saved = m_saved.takeLast();
+    SavedState saved = std::move(m_saved.back());
+    m_saved.removeLast();
     if (!restore)
         return;
     // Persons marked by the alternative stay known; only their state

@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <array>
 
@@ -127,5 +128,7 @@ private:
         std::array<int, kSlotCount> slotPersons;
         int sentenceState;
     };
-    QList<SavedState> m_saved;
+    // A sentence saves a state or two at a time: they need no room of
+    // their own.
+    QVarLengthArray<SavedState, 4> m_saved;
 };

@@ -168,6 +168,21 @@ CRepEventPhrases::CRepEventPhrases(CGenRepDoc& report, DbDatabase& db, const CEv
 {
 }
 
+const CRepPhraseTexts::PlaceWords& CRepEventPhrases::PlaceWords()
+{
+    // Without a language of their own the words are the output language's,
+    // which is not theirs to keep: they are read for each phrase.
+    const int language = m_settings.language;
+    CRepPhraseTexts::PlaceWords& words = keptTexts && language != 0 ? keptTexts->placeWords : m_placeWords;
+    if (language == 0 || words.language != language) {
+        words.language = language;
+        GetSentenceWord(words.at, SW_AT, language);
+        GetSentenceWord(words.in, SW_IN, language);
+        GetSentenceWord(words.there, SW_THERE, language);
+    }
+    return words;
+}
+
 QString CRepEventPhrases::CitationsOf(int dataItem, const CEventsSet& event, unsigned flags) const
 {
     if (!(flags & kPhraseCite))
@@ -282,14 +297,30 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
     if ((format & ~0x7F) == 0 || event.m_Place <= 0)
         return QString();
     // The event's place name: a local site stands below its place.
-    const CRepPlaceRow named = CRepRunRecords::ReadPlaceRow(runRecords, m_db, event.m_Place);
+    CRepPhraseTexts::EventPlaceRows rows;
+    bool known = false;
+    if (keptTexts) {
+        const auto kept = keptTexts->eventPlaces.constFind(event.m_Place);
+        known = kept != keptTexts->eventPlaces.cend();
+        if (known)
+            rows = kept.value();
+    }
+    if (!known) {
+        rows.named = CRepRunRecords::ReadPlaceRow(runRecords, m_db, event.m_Place);
+        if (rows.named.id != 0 && rows.named.level == kSiteLevel)
+            rows.above = CRepRunRecords::ReadPlaceRow(runRecords, m_db,
+                                                      CRepRunRecords::HigherLevel(runRecords, m_db, rows.named.id));
+        if (keptTexts)
+            keptTexts->eventPlaces.insert(event.m_Place, rows);
+    }
+    const CRepPlaceRow& named = rows.named;
     if (named.id == 0)
         return QString();
     CRepPlaceRow site;
     CRepPlaceRow place = named;
     if (named.level == kSiteLevel) {
         site = named;
-        place = CRepRunRecords::ReadPlaceRow(runRecords, m_db, CRepRunRecords::HigherLevel(runRecords, m_db, named.id));
+        place = rows.above;
     }
     if (!(format & 0x1000))
         site = CRepPlaceRow();
@@ -315,12 +346,13 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
         | (indexSettings.sixthLevel ? 0x4u : 0u) | (indexSettings.region ? 0x8u : 0u)
         | (indexSettings.boldPlaces ? 0x10u : 0u);
 
+    const CRepPhraseTexts::PlaceWords& words = PlaceWords();
+
     // Room for the parts and their codes: the text grows by many pieces.
     QString result;
     result.reserve(128);
     const auto part = [&](const CRepPlaceRow& row, bool isSite, bool afterSite) {
-        QString preposition;
-        GetSentenceWord(preposition, row.level == kSiteLevel ? SW_AT : SW_IN, m_settings.language);
+        const QString& preposition = row.level == kSiteLevel ? words.at : words.in;
         // The citations of the part follow it, and the tracker remembers
         // the place as the last told.
         const auto finish = [&] {
@@ -339,16 +371,16 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
         // site, before its citations: their stop mark gives it its
         // position, or one is set here.
         if (afterSite) {
-            if (!text.contains(u"[TMR*]"))
+            // Cited, the site's part ends in its citation mark.
+            if (!(flags & kPhraseCite) && !text.contains(u"[TMR*]"))
                 text += QStringLiteral("[TMR*]");
             text += QStringLiteral("[TMR,]");
         }
         const QString shownPreposition = withPreposition ? preposition : QString();
         if (m_settings.relativeDates && (flags & kPhraseRelative) && tracker && tracker->lastPlaceId == row.id
             && tracker->lastPlacePreposition == preposition) {
-            QString there;
-            GetSentenceWord(there, SW_THERE, m_settings.language);
-            text += QLatin1Char(' ') + there;
+            text += QLatin1Char(' ');
+            text += words.there;
             if (placeFirst)
                 *placeFirst = 1;
         } else {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "reports/PlaceIndexEntries.h"
+#include "reports/RunRecords.h"
 
 #include <QHash>
 #include <QString>
@@ -83,6 +84,22 @@ struct CRepPhraseTexts
         bool operator==(const PlaceKey&) const = default;
     };
     QHash<PlaceKey, QString> places;
+    // The rows an event's place names, by the event's place: its own row
+    // and, for a local site, the place above it.
+    struct EventPlaceRows
+    {
+        CRepPlaceRow named;
+        CRepPlaceRow above;
+    };
+    QHash<int, EventPlaceRows> eventPlaces;
+    // The words before a place name ("at" a local site, "in" any other
+    // place) and of a place told again ("there"), of one language.
+    struct PlaceWords
+    {
+        int language = 0;
+        QString at, in, there;
+    };
+    PlaceWords placeWords;
 };
 size_t qHash(const CRepPhraseTexts::PlaceKey& key, size_t seed = 0);
 
@@ -128,7 +145,12 @@ private:
     QString CitationsOf(int dataItem, const CEventsSet& event, unsigned flags) const;
     QString SuretyWord(int dataItem, const CEventsSet& event, unsigned flags) const;
 
+    // The words of a place phrase in the phrases' language: the run's kept
+    // words, else their own read once.
+    const CRepPhraseTexts::PlaceWords& PlaceWords();
+
     CGenRepDoc& m_report;
     DbDatabase& m_db;
     CEventPhraseSettings m_settings;
+    CRepPhraseTexts::PlaceWords m_placeWords;
 };

@@ -15,9 +15,12 @@
 #include "platform/db/DbStatement.h"
 #include "sources/CitationFormatter.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <climits>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -205,17 +208,94 @@ bool CRepDbCitations::IsCitedNowhere(int kind, int recordId)
         if (m_factsAsked < ReadAllAfter())
             return false;
         m_citedRecordsRead = true;
-        // In the order each record's own query gives: by sequence, then id.
-        for (const QVariantList& row : m_db.Query(QStringLiteral(
-                 "SELECT c.[Data Item Code], c.[Data Item Ref], c.[ID], c.[Exclude], s.[Flags] FROM [Citations] c "
-                 "LEFT JOIN [Sources] s ON s.[ID] = c.[Source Ref] ORDER BY c.[Sequence], c.[ID]"))) {
-            const bool excluded = row.value(3).toInt() != 0 || (row.value(4).toInt() & kPrivateSourceFlag) != 0;
-            const quint64 record = (quint64(quint32(row.value(0).toInt())) << 32) | quint32(row.value(1).toInt());
-            m_citationsOf[record].append(CitedRow{row.value(2).toInt(), excluded});
-            m_citedRecords.insert(record);
-        }
+        ReadEveryCitedRecord();
     }
     return !m_citedRecords.contains((quint64(quint32(kind)) << 32) | quint32(recordId));
+}
+
+void CRepDbCitations::ReadEveryCitedRecord()
+{
+    const auto keep = [this](int code, int ref, qint32 id, bool excluded) {
+        const quint64 record = (quint64(quint32(code)) << 32) | quint32(ref);
+        m_citationsOf[record].append(CitedRow{id, excluded});
+        m_citedRecords.insert(record);
+    };
+    // The citations' table read in its own order, their sources' flags by
+    // their ids and the rows put in order here: the database's join walked
+    // the citations through an index and sorted them on disk. The order is
+    // the query's (by sequence, a null one first, then by id) as long as
+    // every value read is a whole number of the kind the query compares;
+    // any other leaves the rows to the query.
+    struct Read
+    {
+        qint64 sequence;
+        bool sequenced;
+        qint32 id;
+        int code;
+        int ref;
+        bool excluded;
+    };
+    std::vector<Read> rows;
+    bool plain = true;
+    // A whole number within an int, or null (0): what the query's values
+    // are made of in every file this program writes.
+    const auto wholeNumber = [&plain](DbStatement& stmt, int column, qint64& value) {
+        value = 0;
+        const int type = sqlite3_column_type(stmt.Handle(), column);
+        if (type == SQLITE_NULL)
+            return false;
+        value = stmt.Int64(column);
+        if (type != SQLITE_INTEGER || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+            plain = false;
+        return true;
+    };
+    QHash<qint64, int> sourceFlags;
+    {
+        DbStatement& stmt = m_db.CachedStatement(QStringLiteral("SELECT [ID], [Flags] FROM [Sources]"));
+        const auto reset = qScopeGuard([&stmt] { stmt.Reset(); });
+        while (plain && stmt.Step()) {
+            qint64 id = 0, flags = 0;
+            wholeNumber(stmt, 0, id);
+            wholeNumber(stmt, 1, flags);
+            sourceFlags.insert(id, int(flags));
+        }
+    }
+    if (plain) {
+        DbStatement& stmt = m_db.CachedStatement(QStringLiteral(
+            "SELECT [Data Item Code], [Data Item Ref], [ID], [Exclude], [Source Ref], [Sequence] FROM [Citations]"));
+        const auto reset = qScopeGuard([&stmt] { stmt.Reset(); });
+        while (plain && stmt.Step()) {
+            qint64 code = 0, ref = 0, id = 0, exclude = 0, source = 0, sequence = 0;
+            wholeNumber(stmt, 0, code);
+            wholeNumber(stmt, 1, ref);
+            wholeNumber(stmt, 2, id);
+            wholeNumber(stmt, 3, exclude);
+            const bool sourced = wholeNumber(stmt, 4, source);
+            const bool sequenced = wholeNumber(stmt, 5, sequence);
+            const int flags = sourced ? sourceFlags.value(source, 0) : 0;
+            rows.push_back(Read{sequence, sequenced, qint32(id), int(code), int(ref),
+                                exclude != 0 || (flags & kPrivateSourceFlag) != 0});
+        }
+    }
+    if (plain) {
+        std::sort(rows.begin(), rows.end(), [](const Read& a, const Read& b) {
+            if (a.sequenced != b.sequenced)
+                return !a.sequenced;
+            if (a.sequence != b.sequence)
+                return a.sequence < b.sequence;
+            return a.id < b.id;
+        });
+        for (const Read& row : rows)
+            keep(row.code, row.ref, row.id, row.excluded);
+        return;
+    }
+    // In the order each record's own query gives: by sequence, then id.
+    for (const QVariantList& row : m_db.Query(QStringLiteral(
+             "SELECT c.[Data Item Code], c.[Data Item Ref], c.[ID], c.[Exclude], s.[Flags] FROM [Citations] c "
+             "LEFT JOIN [Sources] s ON s.[ID] = c.[Source Ref] ORDER BY c.[Sequence], c.[ID]"))) {
+        const bool excluded = row.value(3).toInt() != 0 || (row.value(4).toInt() & kPrivateSourceFlag) != 0;
+        keep(row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(), excluded);
+    }
 }
 
 CRepDbCitations::EventFacts CRepDbCitations::ReadEventFacts(int eventId)
@@ -230,12 +310,33 @@ CRepDbCitations::EventFacts CRepDbCitations::ReadEventFacts(int eventId)
 
 void CRepDbCitations::ReadCitedEventFacts(QHash<int, EventFacts>& facts)
 {
-    for (const QVariantList& row : m_db.Query(
-             QStringLiteral("SELECT [ID], [Tag], [Sort Date], [Date] FROM [Events] WHERE [ID] IN "
-                            "(SELECT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = ?)"),
-             {int(kItemEvent)})) {
-        facts.insert(row.at(0).toInt(), {row.at(1).toString() == QLatin1String("MARR"),
-                                         row.at(2).toInt() != 0 || !row.at(3).toString().isEmpty()});
+    DbStatement& stmt = m_db.CachedStatement(
+        QStringLiteral("SELECT [ID], [Tag], [Sort Date], [Date] FROM [Events] WHERE [ID] IN "
+                       "(SELECT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = ?)"));
+    const auto reset = qScopeGuard([&stmt] { stmt.Reset(); });
+    stmt.BindInt64(1, kItemEvent);
+    // The values as ReadEventFacts takes them: a text's bytes are asked
+    // without making the text; any other kind of value is converted alike.
+    const auto column = [&stmt](int i) { return sqlite3_column_type(stmt.Handle(), i); };
+    while (stmt.Step()) {
+        const int id = column(0) == SQLITE_INTEGER ? int(stmt.Int64(0)) : stmt.Value(0).toInt();
+        bool marriage = false;
+        if (column(1) == SQLITE_TEXT) {
+            const char* tag = reinterpret_cast<const char*>(sqlite3_column_text(stmt.Handle(), 1));
+            marriage = sqlite3_column_bytes(stmt.Handle(), 1) == 4 && tag && qstrncmp(tag, "MARR", 4) == 0;
+        } else if (column(1) != SQLITE_NULL) {
+            marriage = stmt.Value(1).toString() == QLatin1String("MARR");
+        }
+        bool dated = column(2) == SQLITE_INTEGER ? int(stmt.Int64(2)) != 0
+            : column(2) == SQLITE_NULL           ? false
+                                                 : stmt.Value(2).toInt() != 0;
+        if (!dated) {
+            if (column(3) == SQLITE_TEXT)
+                dated = sqlite3_column_bytes(stmt.Handle(), 3) > 0;
+            else if (column(3) != SQLITE_NULL)
+                dated = !stmt.Value(3).toString().isEmpty();
+        }
+        facts.insert(id, {marriage, dated});
     }
 }
 

@@ -59,6 +59,8 @@ public:
 
 private:
     bool IsCitedNowhere(int kind, int recordId);
+    // The citations of every record, in one pass.
+    void ReadEveryCitedRecord();
     // The asks after which reading every citation in one pass pays.
     int ReadAllAfter();
     // The rows ReadCitation answers, of every citation, in one pass.

@@ -110,7 +110,9 @@ void CReportSentenceRefs::Mirror(int subject)
     SetSlot(kEventPerson2, m_refs.Slot(CNarrativeRefs::kEventSpouse));
     SetSlot(kEventPerson3, m_refs.Slot(CNarrativeRefs::kEventOther));
     SetSlot(kCurrentWitness, m_refs.Slot(CNarrativeRefs::kSentencePerson));
-    Witnesses() = QList<int>(m_refs.groupMembers.begin(), m_refs.groupMembers.end());
+    // Shared, not copied: the tracker's list is read without detaching it
+    // from the state it saved.
+    Witnesses() = m_refs.groupMembers;
     SetCurrentEvent(m_refs.currentEvent);
 }
 
@@ -155,8 +157,8 @@ void CReportSentenceRefs::PushState()
 {
     CSentenceRefs::PushState();
     m_refs.PushState();
-    m_savedPushes.push_back({m_savedForms.size(), m_refs.lastSubject, m_understood});
-    m_savedForms.reserve(m_savedForms.size() + 2 * size_t(m_refs.persons.size()));
+    m_savedPushes.push_back({size_t(m_savedForms.size()), m_refs.lastSubject, m_understood});
+    m_savedForms.reserve(m_savedForms.size() + 2 * m_refs.persons.size());
     for (const NarrativePerson& person : std::as_const(m_refs.persons)) {
         m_savedForms.push_back(person.nextForm);
         m_savedForms.push_back(person.lastForm);
@@ -172,7 +174,7 @@ void CReportSentenceRefs::PopState(bool restore)
     const SavedPush push = m_savedPushes.back();
     m_savedPushes.pop_back();
     const size_t start = push.start;
-    const qsizetype count = qsizetype(m_savedForms.size() - start);
+    const qsizetype count = m_savedForms.size() - qsizetype(start);
     const int subject = push.subject;
     const int understood = push.understood;
     if (restore) {
@@ -185,5 +187,5 @@ void CReportSentenceRefs::PopState(bool restore)
         }
         m_refs.lastSubject = subject;
     }
-    m_savedForms.resize(start);
+    m_savedForms.erase(m_savedForms.cbegin() + qsizetype(start), m_savedForms.cend());
 }

@@ -9,8 +9,7 @@
 #include "eventtags/SentenceRefs.h"
 
 #include <QList>
-
-#include <vector>
+#include <QVarLengthArray>
 
 class CNarrativeRefs;
 
@@ -38,8 +37,9 @@ private:
     int m_mirrored = 0;
     int m_understood = -1;
     // The saved name forms of every push, one after the other (two per
-    // person).
-    std::vector<int> m_savedForms;
+    // person); a sentence's few pushes of its few persons need no room of
+    // their own.
+    QVarLengthArray<int, 64> m_savedForms;
     // Each push: where its forms begin, the last subject, and the
     // understood subject (an alternative that failed after writing it as
     // nothing gives it back to the next one).
@@ -49,5 +49,5 @@ private:
         int subject = 0;
         int understood = -1;
     };
-    std::vector<SavedPush> m_savedPushes;
+    QVarLengthArray<SavedPush, 8> m_savedPushes;
 };

@@ -569,6 +569,9 @@ int CRepRunRecords::BirthSortDate(CRepRunRecords* records, DbDatabase& db, int p
 
 bool CRepRunRecords::IsEventCited(CRepRunRecords* records, DbDatabase& db, int eventId)
 {
+    // Asked for every sentence: once read, the answer is one look-up.
+    if (records && records->m_citedEvents.read)
+        return records->m_citedEvents.ids.contains(eventId);
     if (records
         && records->m_citedEvents.Ready(*records, QStringLiteral("Citations"),
                QStringLiteral("SELECT DISTINCT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = ? "

@@ -6,6 +6,7 @@
 
 #include "reports/EventPhrases.h"
 #include "reports/NarrativePersonRefs.h"
+#include "reports/RunRecords.h"
 
 #include "foundation/DateParser.h"
 #include "foundation/Languages.h"
@@ -611,6 +612,53 @@ TEST_F(EventPhrasesTest, KeptTextsOfARunGiveThePhrasesMadeAfresh)
     EXPECT_TRUE(fresh[26].contains(QStringLiteral("in the war"))) << qPrintable(fresh[26]);
     EXPECT_TRUE(fresh[24].startsWith(QStringLiteral(" on the same day[TMR*]<22>"))) << qPrintable(fresh[24]);
     EXPECT_TRUE(fresh[25].startsWith(QStringLiteral(" in the same year[TMR*]<22>"))) << qPrintable(fresh[25]);
+}
+
+// A run keeps the rows of each event's place and the words of its place
+// phrases: a paragraph's places, sites among them, told again and again
+// (some as "there") read as the phrases that read everything afresh tell
+// them, in every language.
+TEST_F(EventPhrasesTest, ARunsPlacePhrasesReadAsThoseMadeAfresh)
+{
+    events.~CEventsSet();
+    new (&events) CEventsSet(db);
+    RepEntryWorld world;
+    const int hall = PlaceName("Market Hall", 6, county);
+    const int places[] = {church, town, church, church, hall, netherlands, 0, abbreviated, hall, county, town, town, church};
+    std::vector<int> ids;
+    for (const int place : places)
+        ids.push_back(Event("1851", place));
+    // One run's kept texts for phrases of each language in turn, and back.
+    CRepPhraseTexts kept;
+    CRepRunRecords records(*db);
+    for (const int language : {1033, 1031, 0, 1033}) {
+        CEventPhraseSettings settings;
+        settings.language = language;
+        settings.relativeDates = true;
+        CNarrativeRefs runTracker, freshTracker;
+        CRepEventPhrases run(*world.report, *db, settings);
+        run.runRecords = &records;
+        run.keptTexts = &kept;
+        run.tracker = &runTracker;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            // Every other one asks for "there".
+            const unsigned flags = kPhraseWithPreposition | kPhraseCite | (i % 2 ? kPhraseRelative : 0u);
+            CRepEventPhrases fresh(*world.report, *db, settings);
+            fresh.tracker = &freshTracker;
+            int runFirst = 0, freshFirst = 0;
+            const QString told = run.FormatEventPlace(At(ids[i]), flags, &runFirst);
+            EXPECT_EQ(told, fresh.FormatEventPlace(At(ids[i]), flags, &freshFirst)) << language << " " << i;
+            EXPECT_EQ(runFirst, freshFirst) << language << " " << i;
+            EXPECT_EQ(runTracker.lastPlaceId, freshTracker.lastPlaceId) << language << " " << i;
+            EXPECT_EQ(runTracker.lastPlacePreposition, freshTracker.lastPlacePreposition) << language << " " << i;
+            if (language == 1033 && i == 1) {
+                EXPECT_EQ(told, QStringLiteral(" there[TMR*]"));
+            }
+            if (language == 1033 && i == 8) {
+                EXPECT_EQ(told, QStringLiteral(" at Market Hall[TMR*][TMR,] in Leicestershire, England[TMR*]"));
+            }
+        }
+    }
 }
 
 // Citation ids made to wait for the end of the sentence lose every group

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -191,6 +193,57 @@ TEST_F(ReportCitationsDbTest, IdsOfEveryFactAlikeOnceTheRunReadsThemAll)
     EXPECT_TRUE(run.CitationIdsOf(CRepDbCitations::kPrincipalNameItems, 1, false).contains(ofName));
 }
 
+// The one pass orders each record's citations as the record's own query
+// does, whatever their sequences hold: none, numbers, or values of another
+// kind (a decimal, a text), and so do the sources' flags left empty.
+TEST_F(ReportCitationsDbTest, ARunsOnePassOrdersCitationsAsTheirOwnQueryWhateverTheSequences)
+{
+    struct Case
+    {
+        const char* name;
+        // The sequences of four citations of one fact, as SQL values.
+        std::array<const char*, 4> sequences;
+    };
+    const Case cases[] = {
+        {"numbers", {"3", "1", "2", "1"}},
+        {"none first", {"2", "NULL", "1", "NULL"}},
+        {"below zero", {"0", "-5", "NULL", "7"}},
+        {"decimals", {"2.5", "1", "2", "NULL"}},
+        {"texts", {"'b'", "3", "'a'", "NULL"}},
+    };
+    const int event = UncitedEvent();
+    db->Execute(QStringLiteral("UPDATE [Sources] SET [Flags] = NULL WHERE [ID] = ?"), {parish});
+    std::array<int, 4> ids{};
+    for (int& id : ids)
+        id = AddCitation(kEventItem, 1, event, parish, QString());
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < ids.size(); ++i)
+            db->Execute(QStringLiteral("UPDATE [Citations] SET [Sequence] = %1 WHERE [ID] = ?").arg(QLatin1String(c.sequences[i])),
+                        {ids[i]});
+        QList<qint32> ordered;
+        for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Citations] WHERE [Data Item Code] = ? "
+                                                                "AND [Data Item Ref] = ? ORDER BY [Sequence], [ID]"),
+                                                 {kEventItem, event}))
+            ordered.append(row.value(0).toInt());
+        CRepDbCitations plain(*db, false);
+        CRepDbCitations run(*db, false);
+        run.KeepCitedRecordsForRun();
+        for (int id = 1; id < 10000 && !run.CitedRecordsRead(); ++id)
+            run.CitationIdsOf(kEventItem, id + 100000, false);
+        ASSERT_TRUE(run.CitedRecordsRead()) << c.name;
+        EXPECT_EQ(plain.CitationIdsOf(kEventItem, event, false), ordered) << c.name;
+        EXPECT_EQ(run.CitationIdsOf(kEventItem, event, false), ordered) << c.name;
+        for (const QVariantList& row : db->Query(QStringLiteral(
+                 "SELECT DISTINCT [Data Item Code], [Data Item Ref] FROM [Citations] ORDER BY 1, 2"))) {
+            for (const bool withPrivate : {false, true}) {
+                EXPECT_EQ(run.CitationIdsOf(row.value(0).toInt(), row.value(1).toInt(), withPrivate),
+                          plain.CitationIdsOf(row.value(0).toInt(), row.value(1).toInt(), withPrivate))
+                    << c.name << " " << row.value(0).toInt() << " " << row.value(1).toInt();
+            }
+        }
+    }
+}
+
 // Ids appended to a list leave out those it holds and keep their order,
 // whether read by the fact's own query or from the run's one pass.
 TEST_F(ReportCitationsDbTest, AppendedIdsLeaveOutThoseHeld)
@@ -284,9 +337,33 @@ TEST_F(ReportCitationsDbTest, FactsOfCitedEventsInOnePassAsEachEventsOwn)
     // A citation of an event that is gone.
     AddCitation(kEventItem, 1, 999999, parish, QString());
 
+    // Values read as they are stored: empty ones, a tag like a marriage's
+    // that is not one, a date text of one blank.
+    struct Odd
+    {
+        const char* values;
+        CRepDbCitations::EventFacts facts;
+    };
+    const Odd odd[] = {
+        {"NULL, NULL, NULL", {false, false}},  {"'MARR', NULL, NULL", {true, false}},
+        {"'marr', 1, NULL", {false, true}},    {"'MARRIAGE', 0, ' '", {false, true}},
+        {"'MAR', 0, ''", {false, false}},      {"NULL, 185103142, NULL", {false, true}},
+    };
+    std::vector<std::pair<int, CRepDbCitations::EventFacts>> odds;
+    for (const Odd& o : odd) {
+        db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Sort Date], [Date], [Primary]) VALUES (%1, 1)")
+                        .arg(QLatin1String(o.values)));
+        odds.emplace_back(int(db->GetLastInsertRowId()), o.facts);
+        AddCitation(kEventItem, 1, odds.back().first, parish, QString());
+    }
+
     CRepDbCitations rows(*db, false);
     QHash<int, CRepDbCitations::EventFacts> facts;
     rows.ReadCitedEventFacts(facts);
+    for (const auto& [event, expected] : odds) {
+        EXPECT_EQ(facts.value(event), expected) << event;
+        EXPECT_EQ(rows.ReadEventFacts(event), expected) << event;
+    }
     const QList<QVariantList> cited = db->Query(
         QStringLiteral("SELECT DISTINCT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = ?"), {kEventItem});
     int read = 0;
