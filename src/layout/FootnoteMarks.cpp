@@ -123,6 +123,21 @@ QString NumberMarks(const QString& body, const QString& number)
 
 } // namespace
 
+QString FootnoteNumberText(int number)
+{
+    if (number < 0)
+        return QString::number(number);
+    // Written digit by digit: the general number formatting costs several
+    // times as much, for every note of every block.
+    char16_t digits[10];
+    int at = 10;
+    do {
+        digits[--at] = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    return QString(reinterpret_cast<const QChar*>(digits + at), 10 - at);
+}
+
 int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList<Footnote>& footnotes,
     QString& references, unsigned flags, int endnotePage)
 {
@@ -138,6 +153,7 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
     out.reserve(text.size() + 64);
     int count = 0;
     int lastNumber = 0;
+    QString lastNumberText;
     CandidateFinder candidates(text, true);
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype candidate = candidates.From(i);
@@ -154,7 +170,8 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
             const int number = lastNumber > 0 ? lastNumber : running;
             if (lastNumber == 0)
                 ++running; // a footnote without a mark still takes a number
-            QString numbered = NumberMarks(body, QString::number(number)).trimmed();
+            QString numbered =
+                NumberMarks(body, lastNumber > 0 ? lastNumberText : FootnoteNumberText(number)).trimmed();
             if (numbered == body.trimmed()) // no mark of its own: the number goes in front
                 numbered = QStringLiteral("{\\super %1} ").arg(number) + numbered;
             footnotes.append({number, numbered});
@@ -166,9 +183,10 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
             const int number = running++;
             ++count;
             lastNumber = number;
+            lastNumberText = FootnoteNumberText(number);
             if (!references.isEmpty())
                 references += u';';
-            references += QString::number(number);
+            references += lastNumberText;
             if (flags & kFootnotesHtml) {
                 const QString page = endnotePage > 0 ? QStringLiteral("page%1.htm").arg(endnotePage) : QString();
                 out += QStringLiteral("<sup><a href=\"%1#fn%2\">%2</a></sup>").arg(page).arg(number);
@@ -176,7 +194,7 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
                 if (i < text.size() && text[i] == u' ')
                     ++i;
             } else {
-                i = WriteNumber(out, text, i, QString::number(number));
+                i = WriteNumber(out, text, i, lastNumberText);
             }
             continue;
         }
@@ -187,11 +205,21 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
 
 QString FootnotesAsRtf(const QList<Footnote>& footnotes)
 {
+    // Every report block's notes are joined here: the size is known first,
+    // so that the text is made in one piece rather than grown note by note.
+    if (footnotes.isEmpty())
+        return QString();
+    const QLatin1String open("\\pard"), lead("\\pard "), end("\\par\n");
+    qsizetype size = 0;
+    for (const Footnote& footnote : footnotes)
+        size += (footnote.text.startsWith(open) ? 0 : lead.size()) + footnote.text.size() + end.size();
     QString out;
+    out.reserve(size);
     for (const Footnote& footnote : footnotes) {
-        if (!footnote.text.startsWith(QLatin1String("\\pard")))
-            out += QStringLiteral("\\pard ");
-        out += footnote.text + QStringLiteral("\\par\n");
+        if (!footnote.text.startsWith(open))
+            out += lead;
+        out += footnote.text;
+        out += end;
     }
     return out;
 }

@@ -28,6 +28,9 @@ struct Footnote {
 int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList<Footnote>& footnotes,
     QString& references, unsigned flags = 0, int endnotePage = 0);
 
+// The number as a note mark shows it (as QString::number writes it).
+QString FootnoteNumberText(int number);
+
 // The footnotes as the RTF text the page's footnote area shows: each a
 // paragraph beginning with its superscript number.
 QString FootnotesAsRtf(const QList<Footnote>& footnotes);

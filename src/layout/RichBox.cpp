@@ -191,7 +191,9 @@ QString CRichBox::GetNumberedText(bool update)
 
 QString CRichBox::NumberedText(bool update, bool keep)
 {
-    CReportState* report = ReportStateOf(m_pOwner);
+    // The report is looked up only when it is read: the box is asked for
+    // its numbered text several times as it is placed.
+    CReportState* report = update ? ReportStateOf(m_pOwner) : nullptr;
     // The start is fixed the first time the footnotes are counted, so that
     // every later numbering gives the same numbers.
     if (update && m_nFootnoteStart == 0)
@@ -200,7 +202,9 @@ QString CRichBox::NumberedText(bool update, bool keep)
     if (!SpellsNoteMark())
         return m_text;
     const bool html = m_pOwner && m_pOwner->Form().WritesWebPages();
-    const int endnotePage = report && report->m_pEndnoteObject ? report->m_pEndnoteObject->m_nOutputPage : 0;
+    if (html && !report)
+        report = ReportStateOf(m_pOwner);
+    const int endnotePage = html && report && report->m_pEndnoteObject ? report->m_pEndnoteObject->m_nOutputPage : 0;
     const Numbering numbering = NumberingFrom(m_nFootnoteStart > 0 ? m_nFootnoteStart : 1,
         html ? kFootnotesHtml : 0u, html ? endnotePage : 0, keep);
     if (update) {
@@ -717,7 +721,7 @@ void CRichBox::QueueFootnotes(CFlowPage& page, const QString& working)
     const QList<CRichTextFormatter::Run> runs = TheRichTextFormatter().SuperscriptRuns(working);
     qsizetype next = 0;
     for (const Footnote& footnote : std::as_const(footnotes)) {
-        const QString number = QString::number(footnote.number);
+        const QString number = FootnoteNumberText(footnote.number);
         while (next < runs.size() && runs[next].text.trimmed() != number)
             ++next;
         if (next == runs.size())
@@ -938,12 +942,21 @@ void CRichBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* reportPag
     const PageRect savedContent = reportPage->content;
     const int savedFlow = reportPage->flow;
     // Placed (the first pass), the box keeps its numbering until it is.
-    const QString working = WorkingTextOf(NumberedText(m_nFootnoteStart == 0, pass1 != 0));
+    const QString numbered = NumberedText(m_nFootnoteStart == 0, pass1 != 0);
+    const bool measure = (pass1 || m_bSizedInChart) && m_nHeight == 0;
+    QString working, head, tail;
+    WorkingPartsOf(numbered, m_pOwner ? m_pOwner->m_DocText : QString(), &head, &tail);
+    // A box about to be measured whose working text a worker measured
+    // already, from just these parts, takes the text the worker joined: it
+    // is not joined a second time, and taking the measurement knows it for
+    // the text measured without reading it through.
+    CRichBoxMeasurer* const measurer = measure ? CRichBoxMeasurer::Active() : nullptr;
+    if (!measurer || !measurer->MeasuredText(this, head, numbered, tail, &working))
+        working = head + numbered + tail;
     if (pass1 || m_bSizedInChart) {
         // Measured before its notes are queued: a measurement made ahead
         // brings the text's superscript runs with it, so that finding the
         // note marks does not read the text a second time.
-        const bool measure = m_nHeight == 0;
         if (measure)
             MeasureWhole(working, pageIndex, savedFlow);
         if (page && pageIndex == 0)

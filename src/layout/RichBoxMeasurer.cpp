@@ -332,6 +332,29 @@ bool CRichBoxMeasurer::Take(const CRichBox* box, CRichTextFormatter::Measured* m
     return true;
 }
 
+bool CRichBoxMeasurer::MeasuredText(const CRichBox* box, const QString& head, const QString& body,
+    const QString& tail, QString* text)
+{
+    if (m_threads.empty())
+        return false;
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_jobs.find(box);
+    // The worker sets the measured text before it marks the job done,
+    // both under the lock.
+    if (it == m_jobs.end() || it->second->state != Job::kDone)
+        return false;
+    const Job& job = *it->second;
+    // The parts are the very texts queued as a rule: the same characters,
+    // not compared.
+    const auto same = [](const QString& a, const QString& b) {
+        return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+    };
+    if (job.measured.text.isNull() || !same(job.head, head) || !same(job.text, body) || !same(job.tail, tail))
+        return false;
+    *text = job.measured.text;
+    return true;
+}
+
 void CRichBoxMeasurer::Settle()
 {
     std::unique_lock lock(m_mutex);

@@ -105,6 +105,14 @@ public:
     // CRichBox::WrittenRtfOf), made of its text as it was queued.
     bool Take(const CRichBox* box, CRichTextFormatter::Measured* measured,
         std::shared_ptr<const RichBoxWrittenRtf>* written = nullptr);
+    // The working text a worker measured for the box, when the measurement
+    // is made and the box was queued with these very parts (texts shared
+    // with them as a rule, else equal): the caller measures that text
+    // rather than joining the parts again, and Take then finds it the text
+    // measured without reading it through. False, text untouched,
+    // otherwise; nothing is waited for.
+    bool MeasuredText(const CRichBox* box, const QString& head, const QString& body, const QString& tail,
+        QString* text);
     // Waits until the workers have measured every box queued.
     void Settle();
     // A walk begins again over a list that lost the objects walked before:

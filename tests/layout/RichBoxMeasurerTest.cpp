@@ -587,6 +587,82 @@ TEST(RichBoxMeasurerTest, AWrittenBoxIsTakenOnlyForItsPartsJoined)
     EXPECT_EQ(measurer.WrittenTakenCount(), 2) << "its own parts, and the same text split elsewhere";
 }
 
+// A box about to be measured takes the working text a worker measured for
+// it only while the box's parts are the ones queued: then the text is the
+// one the worker measured, not a copy, and the measurement is taken for it;
+// a box changed after it was handed over, or never queued, joins its own.
+TEST(RichBoxMeasurerTest, ABoxTakesTheTextMeasuredAheadOnlyForItsVeryParts)
+{
+    AheadReportDoc doc;
+    doc.m_DocText = kAheadHeader;
+    for (int i = 0; i < 6; ++i)
+        AddAheadBox(doc, AheadWords(i, 20));
+    const QList<CDrawObj*> objects = doc.GetObjects();
+    auto box = [&](int i) { return static_cast<CRichBox*>(objects[i]); };
+    struct Case
+    {
+        const char* what;
+        bool queued;
+        // What the box's parts are when it asks, against those queued.
+        QString (*asked)(const QString& queued);
+        bool taken;
+    };
+    const Case cases[] = {
+        {"its own parts", true, [](const QString& q) { return q; }, true},
+        {"an equal copy of its body", true, [](const QString& q) { return QString(q.constData(), q.size()); }, true},
+        {"a body changed after it was handed over", true,
+            [](const QString& q) {
+                QString changed = q;
+                changed.back() = changed.back() == u'a' ? u'b' : u'a';
+                return changed;
+            },
+            false},
+        {"a body one character longer", true, [](const QString& q) { return q + u' '; }, false},
+        {"never queued", false, [](const QString& q) { return q; }, false},
+    };
+    CRichBoxMeasurer measurer(2, 8, 8);
+    std::vector<QString> heads, tails;
+    int start = 0, width = 0;
+    unsigned flags = 0;
+    for (int i = 0; i < 5; ++i) {
+        QString head, tail;
+        ASSERT_TRUE(box(i)->MeasureRequestOnceNumbered(box(i)->m_text, kAheadHeader, &head, &tail, &start, &width,
+            &flags));
+        heads.push_back(head);
+        tails.push_back(tail);
+        if (cases[i].queued) {
+            ASSERT_TRUE(measurer.QueueWritten(box(i), head, box(i)->m_text, tail, start, width, flags));
+        }
+    }
+    measurer.Settle();
+    for (int i = 0; i < 5; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const QString body = c.asked(box(i)->m_text);
+        QString text = QStringLiteral("untouched");
+        EXPECT_EQ(measurer.MeasuredText(box(i), heads[size_t(i)], body, tails[size_t(i)], &text), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(text, QStringLiteral("untouched"));
+            continue;
+        }
+        EXPECT_EQ(text, heads[size_t(i)] + body + tails[size_t(i)]);
+        CRichTextFormatter::Measured measured;
+        ASSERT_TRUE(measurer.Take(box(i), &measured));
+        EXPECT_EQ(measured.text.constData(), text.constData()) << "the very text measured";
+        // Adopted for that text, the measurement answers as measuring it here.
+        CRichTextFormatter here, adopting;
+        PageRect plain{0, 0, width, 0}, adopted{0, 0, width, 0};
+        const int end = here.DrawRichText(nullptr, text, start, -1, &plain, flags, 0xFFFFFF);
+        EXPECT_EQ(adopting.MeasureAdopting(text, start, &adopted, flags, &measured), end);
+        EXPECT_EQ(adopted, plain);
+    }
+    // Once taken, nothing is kept for the box.
+    QString text;
+    EXPECT_FALSE(measurer.MeasuredText(box(0), heads[0], box(0)->m_text, tails[0], &text));
+    CRichBoxMeasurer none(0);
+    EXPECT_FALSE(none.MeasuredText(box(5), kAheadHeader, box(5)->m_text, tails[0], &text));
+}
+
 // A few boxes queued as written (fewer than wake a worker as they are
 // written) are measured all the same once the pages wait for them, and a
 // written box the walk took over and passed without taking goes.

@@ -215,6 +215,65 @@ TEST(RichBoxTest, FootnoteMarksAreFoundAmongPlainText)
     }
 }
 
+// Note numbers are written as the general number formatting writes them,
+// at every digit count; the number a mark took is the one its group shows.
+TEST(RichBoxTest, NoteNumbersAreWrittenAsTheirDigits)
+{
+    for (const int number : {0, 1, 9, 10, 99, 100, 1234, 99999, 2147483647, -1, -2147483647 - 1})
+        EXPECT_EQ(FootnoteNumberText(number), QString::number(number)) << number;
+    struct Case {
+        int running;
+        QString out, references;
+        QStringList notes;
+    };
+    const QString text = QStringLiteral("a\\chftn{\\footnote {\\super\\chftn} x}b\\chftn c{\\footnote y}");
+    const std::vector<Case> cases = {
+        {9, QStringLiteral("a9b10c"), QStringLiteral("9;10"),
+            {QStringLiteral("{\\super 9} x"), QStringLiteral("{\\super 10} y")}},
+        {99, QStringLiteral("a99b100c"), QStringLiteral("99;100"),
+            {QStringLiteral("{\\super 99} x"), QStringLiteral("{\\super 100} y")}},
+        {1, QStringLiteral("a1b2c"), QStringLiteral("1;2"), {QStringLiteral("{\\super 1} x"), QStringLiteral("{\\super 2} y")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.running);
+        int running = c.running;
+        QString out, references;
+        QList<Footnote> notes;
+        EXPECT_EQ(RenumberFootnoteMarks(out, text, running, notes, references), 2);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(references, c.references);
+        ASSERT_EQ(notes.size(), c.notes.size());
+        for (qsizetype i = 0; i < notes.size(); ++i) {
+            EXPECT_EQ(notes[i].text, c.notes[i]);
+            EXPECT_EQ(notes[i].number, c.running + i);
+        }
+    }
+}
+
+// The notes of a block as the footnote area shows them: each a paragraph,
+// opened unless it opens itself; no notes give no text at all.
+TEST(RichBoxTest, FootnotesAreJoinedAsParagraphs)
+{
+    struct Case {
+        const char* what;
+        QList<Footnote> notes;
+        QString rtf;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, QString()},
+        {"one that opens itself", {{1, QStringLiteral("\\pard x")}}, QStringLiteral("\\pard x\\par\n")},
+        {"one that does not", {{1, QStringLiteral("{\\super 1} x")}}, QStringLiteral("\\pard {\\super 1} x\\par\n")},
+        {"several, one empty", {{1, QStringLiteral("a")}, {2, QString()}, {3, QStringLiteral("\\pard\\plain c")}},
+            QStringLiteral("\\pard a\\par\n\\pard \\par\n\\pard\\plain c\\par\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString rtf = FootnotesAsRtf(c.notes);
+        EXPECT_EQ(rtf, c.rtf);
+        EXPECT_EQ(rtf.isNull(), c.rtf.isNull());
+    }
+}
+
 // Whether a box's text has note marks is looked for once per text: a text
 // set anew or changed in place (even to one of the same length) is looked
 // through again.
