@@ -39,20 +39,33 @@ bool IsMarkAt(const QString& text, qsizetype i)
     return after >= text.size() || !IsLetter(text[after]);
 }
 
+// Whether a footnote group opens at i.
+bool IsFootnoteGroupAt(const QString& text, qsizetype i)
+{
+    return QStringView(text).mid(i).startsWith(kFootnoteGroup) && !IsBackslashEscaped(text, i)
+        && (i + kFootnoteGroup.size() >= text.size() || !IsLetter(text[i + kFootnoteGroup.size()]));
+}
+
 // The index after the group that opens at i (the text's end when open).
 qsizetype GroupEnd(const QString& text, qsizetype i)
 {
+    // Every note's group is read through to its end, most of it neither
+    // brace: the characters are read as they are stored.
+    const char16_t* const chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
     int depth = 0;
-    for (qsizetype j = i; j < text.size(); ++j) {
-        const QChar c = text[j];
-        if ((c == u'{' || c == u'}') && IsBackslashEscaped(text, j))
+    for (qsizetype j = i; j < size; ++j) {
+        const char16_t c = chars[j];
+        if (c != u'{' && c != u'}')
+            continue;
+        if (IsBackslashEscaped(text, j))
             continue;
         if (c == u'{')
             ++depth;
-        else if (c == u'}' && --depth == 0)
+        else if (--depth == 0)
             return j + 1;
     }
-    return text.size();
+    return size;
 }
 
 // Writes number in place of the mark at i of text into out; returns the
@@ -161,8 +174,7 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
         i = candidate;
         if (i >= text.size())
             break;
-        if (QStringView(text).mid(i).startsWith(kFootnoteGroup) && !IsBackslashEscaped(text, i)
-            && (i + kFootnoteGroup.size() >= text.size() || !IsLetter(text[i + kFootnoteGroup.size()]))) {
+        if (IsFootnoteGroupAt(text, i)) {
             const qsizetype end = GroupEnd(text, i);
             QString body = text.mid(i + kFootnoteGroup.size(), end - i - kFootnoteGroup.size());
             if (body.endsWith(u'}'))
@@ -201,6 +213,33 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
         out += text[i++];
     }
     return count;
+}
+
+int FootnoteNumbersTaken(const QString& text)
+{
+    // As RenumberFootnoteMarks walks the text, writing nothing.
+    if (!text.contains(u'\\'))
+        return 0;
+    int taken = 0;
+    bool afterMark = false;
+    CandidateFinder candidates(text, true);
+    for (qsizetype i = candidates.From(0); i < text.size(); i = candidates.From(i)) {
+        if (IsFootnoteGroupAt(text, i)) {
+            // A group takes the number of the mark before it, or one of its
+            // own.
+            if (!afterMark)
+                ++taken;
+            afterMark = false;
+            i = GroupEnd(text, i);
+        } else if (IsMarkAt(text, i)) {
+            ++taken;
+            afterMark = true;
+            i += kMark.size();
+        } else {
+            ++i;
+        }
+    }
+    return taken;
 }
 
 QString FootnotesAsRtf(const QList<Footnote>& footnotes)

@@ -28,6 +28,11 @@ struct Footnote {
 int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList<Footnote>& footnotes,
     QString& references, unsigned flags = 0, int endnotePage = 0);
 
+// How far RenumberFootnoteMarks advances the running number (from 1 or
+// more) over the text: its marks, and its footnote groups that follow no
+// mark. Nothing is made.
+int FootnoteNumbersTaken(const QString& text);
+
 // The number as a note mark shows it (as QString::number writes it).
 QString FootnoteNumberText(int number);
 

@@ -193,16 +193,18 @@ QString CRichBox::NumberedText(bool update, bool keep)
 {
     // The report is looked up only when it is read: the box is asked for
     // its numbered text several times as it is placed.
-    CReportState* report = update ? ReportStateOf(m_pOwner) : nullptr;
+    CReportState* report = nullptr;
     // The start is fixed the first time the footnotes are counted, so that
     // every later numbering gives the same numbers.
-    if (update && m_nFootnoteStart == 0)
+    if (update && m_nFootnoteStart == 0) {
+        report = ReportStateOf(m_pOwner);
         m_nFootnoteStart = report && report->m_nRunningFootnote > 0 ? report->m_nRunningFootnote : 1;
+    }
     // A mark begins with a backslash: most texts of web reports have none.
     if (!SpellsNoteMark())
         return m_text;
     const bool html = m_pOwner && m_pOwner->Form().WritesWebPages();
-    if (html && !report)
+    if ((update || html) && !report)
         report = ReportStateOf(m_pOwner);
     const int endnotePage = html && report && report->m_pEndnoteObject ? report->m_pEndnoteObject->m_nOutputPage : 0;
     const Numbering numbering = NumberingFrom(m_nFootnoteStart > 0 ? m_nFootnoteStart : 1,
@@ -240,16 +242,39 @@ CRichBox::Numbering CRichBox::NumberingFrom(int start, unsigned flags, int endno
     if (m_numbering && IsStillTheText(m_numbering->source, m_text)
         && m_numbering->start == start && m_numbering->flags == flags && m_numbering->endnotePage == endnotePage)
         return *m_numbering;
-    Numbering made;
-    made.source = m_text;
+    // A worker numbers a box handed over as it was written: its numbering
+    // serves once made, while the text and the start are the ones it was
+    // handed over with.
+    const RichBoxNumbering* ahead = nullptr;
+    if (m_numberingAhead && flags == 0 && endnotePage == 0 && m_numberingAhead->Start() == start
+        && IsStillTheText(m_numberingAhead->Source(), m_text))
+        ahead = m_numberingAhead->Made();
+    Numbering made = ahead ? *ahead : NumberingOf(m_text, start, flags, endnotePage);
+    if (keep)
+        m_numbering = std::make_unique<Numbering>(made);
+    return made;
+}
+
+RichBoxNumbering CRichBox::NumberingOf(const QString& text, int start, unsigned flags, int endnotePage)
+{
+    RichBoxNumbering made;
+    made.source = text;
     made.start = start;
     made.flags = flags;
     made.endnotePage = endnotePage;
     made.running = start;
-    RenumberFootnoteMarks(made.numbered, m_text, made.running, made.footnotes, made.references, flags, endnotePage);
-    if (keep)
-        m_numbering = std::make_unique<Numbering>(made);
+    RenumberFootnoteMarks(made.numbered, text, made.running, made.footnotes, made.references, flags, endnotePage);
     return made;
+}
+
+QString RichBoxNumberingAhead::Make()
+{
+    // As NumberedFrom numbers it, and as placing the box in a report that
+    // is not a web page will (no flags, no endnote page).
+    m_made = CRichBox::NumberingOf(m_source, m_nStart);
+    QString numbered = m_made.numbered;
+    m_bMade.store(true, std::memory_order_release);
+    return numbered;
 }
 
 QString CRichBox::NumberedPlainMarks()
@@ -284,8 +309,13 @@ QString CRichBox::WorkingTextOf(const QString& numbered, const QString& document
 void CRichBox::WorkingPartsOf(const QString& numbered, const QString& documentText, QString* head, QString* tail) const
 {
     *head = !documentText.isEmpty() ? documentText : kBoxDefaultHeader;
-    const bool lone = (m_nFlags & kEndsWithParagraph) && numbered.endsWith(QLatin1String("\\par}"));
-    *tail = lone ? QStringLiteral("}") : RtfOutput::kParagraphEnd;
+    *tail = WorkingTailOf(numbered, m_nFlags);
+}
+
+QString CRichBox::WorkingTailOf(const QString& numbered, int objectFlags)
+{
+    const bool lone = (objectFlags & kEndsWithParagraph) && numbered.endsWith(QLatin1String("\\par}"));
+    return lone ? QStringLiteral("}") : RtfOutput::kParagraphEnd;
 }
 
 bool CRichBox::MeasureRequest(QString* working, int* start, int* width, unsigned* flags)
@@ -332,16 +362,17 @@ QString CRichBox::NumberedFrom(int footnoteStart, int* next) const
     return numbered;
 }
 
-QString CRichBox::NumberedAhead(int footnoteStart, int* next)
+int CRichBox::FootnoteAfter(int footnoteStart) const
 {
-    *next = std::max(footnoteStart, 1);
-    if (!SpellsNoteMark())
-        return m_text;
-    // As NumberedFrom numbers it, and as placing the box in a report that
-    // is not a web page will (no flags, no endnote page).
-    const Numbering numbering = NumberingFrom(*next, 0u, 0, true);
-    *next = std::max(*next, numbering.running);
-    return numbering.numbered;
+    return std::max(footnoteStart, 1) + (SpellsNoteMark() ? FootnoteNumbersTaken(m_text) : 0);
+}
+
+std::shared_ptr<RichBoxNumberingAhead> CRichBox::NumberingAhead(int footnoteStart)
+{
+    m_numberingAhead.reset();
+    if (SpellsNoteMark())
+        m_numberingAhead = std::make_shared<RichBoxNumberingAhead>(m_text, std::max(footnoteStart, 1));
+    return m_numberingAhead;
 }
 
 bool CRichBox::MeasureRequestParts(QString* head, QString* body, QString* tail, int* start, int* width,
@@ -624,7 +655,7 @@ void CRichBox::WriteOutputForm(CLayoutArchive& archive)
     // Written, the box is laid out no more as a rule: its numbering goes,
     // and so does its written form made ahead.
     const auto release = qScopeGuard([this] {
-        m_numbering.reset();
+        ForgetNumbering();
         m_writtenRtf.reset();
     });
     CGenDoc* doc = archive.GetDocument();

@@ -43,6 +43,7 @@ class CDrawObj;
 class CLogFontEx;
 class CRichBox;
 class QThread;
+class RichBoxNumberingAhead;
 struct RichBoxWrittenRtf;
 
 class CRichBoxMeasurer
@@ -88,8 +89,11 @@ public:
     // window is full.
     // The working text comes in its parts (head + body + tail): a head
     // shared by every box is kept once, and the workers join the parts.
+    // With a numbering to make, the body is the numbered text it makes and
+    // the tail the box's end of it (body and tail are not read): the job
+    // gets its parts only once a worker has made them.
     bool QueueWritten(const CRichBox* box, QString head, QString body, QString tail, int start, int width,
-        unsigned flags);
+        unsigned flags, std::shared_ptr<RichBoxNumberingAhead> numbering = nullptr);
     // Whether the written window is full: no box is queued as written
     // until the walk reaches those queued.
     bool WrittenWindowFull();
@@ -141,6 +145,10 @@ private:
         QString source;
         int writtenFormat = -1;
         std::shared_ptr<const RichBoxWrittenRtf> writtenRtf;
+        // The numbering the worker makes the body of, and the box's flags
+        // its tail follows; text and tail are set (locked) as it is done.
+        std::shared_ptr<RichBoxNumberingAhead> numbering;
+        int objectFlags = 0;
     };
     void Work();
     // Whether the working text asked for is the one the job was queued with.

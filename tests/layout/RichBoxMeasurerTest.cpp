@@ -587,6 +587,72 @@ TEST(RichBoxMeasurerTest, AWrittenBoxIsTakenOnlyForItsPartsJoined)
     EXPECT_EQ(measurer.WrittenTakenCount(), 2) << "its own parts, and the same text split elsewhere";
 }
 
+// Boxes handed over as written with their numberings for the workers to
+// make are placed as boxes numbered and measured in turn: with the start
+// foreseen, with a start foreseen wrongly, with a text changed after it
+// was handed over (to one with as many notes), and with one that ends its
+// own paragraph.
+TEST(RichBoxMeasurerTest, BoxesNumberedByTheWorkersArePlacedAsBoxesNumberedInTurn)
+{
+    const QString note = QStringLiteral("{\\super\\chftn}{\\footnote\\pard\\plain {\\super\\chftn} A note.}");
+    const auto fill = [&note](CGenDoc& doc) {
+        for (int i = 0; i < 9; ++i)
+            AddAheadBox(doc, AheadWords(i, 20 + 11 * i) + (i % 3 != 1 ? note + AheadWords(i + 20, 5) + note : QString()));
+        // One ends its own paragraph, in a group its end closes.
+        auto* last = static_cast<CRichBox*>(doc.GetObjects().last());
+        last->m_text += QStringLiteral("{\\b closing\\par}");
+        last->m_nFlags |= CRichBox::kEndsWithParagraph;
+    };
+    constexpr int kWronglyForeseen = 3, kChanged = 5;
+    AheadFlow plain;
+    fill(plain.doc);
+    FlowObjects(plain.dc, plain.doc, plain.page);
+    QStringList expectedTexts;
+    for (CDrawObj* object : plain.doc.GetObjects())
+        expectedTexts.append(static_cast<CRichBox*>(object)->WorkingText());
+    const std::vector<Placed> expected = PlacementOf(plain.doc);
+
+    AheadFlow ahead;
+    fill(ahead.doc);
+    const QList<CDrawObj*> objects = ahead.doc.GetObjects();
+    CRichBoxMeasurer measurer(2, 64, 64);
+    int running = 1;
+    for (int i = 0; i < int(objects.size()); ++i) {
+        SCOPED_TRACE(i);
+        auto* box = static_cast<CRichBox*>(objects[i]);
+        const std::shared_ptr<RichBoxNumberingAhead> numbering =
+            box->NumberingAhead(i == kWronglyForeseen ? running + 5 : running);
+        EXPECT_EQ(numbering != nullptr, i % 3 != 1) << "only boxes with notes";
+        QString head, tail;
+        int start = 0, width = 0;
+        unsigned flags = 0;
+        const QString body = numbering ? QString() : box->m_text;
+        ASSERT_TRUE(box->MeasureRequestOnceNumbered(body, kAheadHeader, &head, &tail, &start, &width, &flags));
+        ASSERT_TRUE(measurer.QueueWritten(box, head, body, tail, start, width, flags, numbering));
+        // Where pagination numbers its notes from.
+        box->m_nFootnoteStart = running;
+        running = box->FootnoteAfter(running);
+    }
+    EXPECT_EQ(running, 13) << "two notes in each of six boxes";
+    measurer.Settle();
+    auto* changed = static_cast<CRichBox*>(objects[kChanged]);
+    changed->m_text.replace(QStringLiteral("lorem"), QStringLiteral("ipsum"));
+    static_cast<CRichBox*>(plain.doc.GetObjects()[kChanged])->m_text.replace(QStringLiteral("lorem"), QStringLiteral("ipsum"));
+    expectedTexts[kChanged] = static_cast<CRichBox*>(plain.doc.GetObjects()[kChanged])->WorkingText();
+
+    FlowMeasuringAhead(ahead, measurer);
+    for (qsizetype i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(static_cast<CRichBox*>(objects[i])->WorkingText(), expectedTexts[i]) << "box " << i;
+    const std::vector<Placed> got = PlacementOf(ahead.doc);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (int(i) != kChanged) {
+            EXPECT_TRUE(got[i] == expected[i]) << "box " << i;
+        }
+    }
+    EXPECT_EQ(measurer.WrittenTakenCount(), 7) << "all but the box foreseen wrongly and the box changed";
+}
+
 // A box about to be measured takes the working text a worker measured for
 // it only while the box's parts are the ones queued: then the text is the
 // one the worker measured, not a copy, and the measurement is taken for it;
