@@ -215,6 +215,11 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
     return count;
 }
 
+bool SpellsFootnoteMark(const QString& text)
+{
+    return kMarkMatcher.indexIn(QStringView(text)) >= 0;
+}
+
 int FootnoteNumbersTaken(const QString& text)
 {
     // As RenumberFootnoteMarks walks the text, writing nothing.

@@ -28,6 +28,10 @@ struct Footnote {
 int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList<Footnote>& footnotes,
     QString& references, unsigned flags = 0, int endnotePage = 0);
 
+// Whether the text spells the word of a mark anywhere (escaped or not,
+// perhaps the start of a longer word).
+bool SpellsFootnoteMark(const QString& text);
+
 // How far RenumberFootnoteMarks advances the running number (from 1 or
 // more) over the text: its marks, and its footnote groups that follow no
 // mark. Nothing is made.

@@ -210,11 +210,14 @@ QString CRichBox::NumberedText(bool update, bool keep)
     const Numbering numbering = NumberingFrom(m_nFootnoteStart > 0 ? m_nFootnoteStart : 1,
         html ? kFootnotesHtml : 0u, html ? endnotePage : 0, keep);
     if (update) {
-        // Kept as long as the box: without the room the building left.
-        m_footnoteTexts = FootnotesAsRtf(numbering.footnotes);
-        m_footnoteTexts.squeeze();
+        // Kept as long as the box: without the room the building left (a
+        // numbering a worker made has them made and without room already).
+        m_footnoteTexts = numbering.footnotesRtf.isNull() ? FootnotesAsRtf(numbering.footnotes) : numbering.footnotesRtf;
+        if (m_footnoteTexts.capacity() > m_footnoteTexts.size())
+            m_footnoteTexts.squeeze();
         m_footnoteRefs = numbering.references;
-        m_footnoteRefs.squeeze();
+        if (m_footnoteRefs.capacity() > m_footnoteRefs.size())
+            m_footnoteRefs.squeeze();
         if (report)
             report->m_nRunningFootnote = std::max(report->m_nRunningFootnote, numbering.running);
     }
@@ -228,7 +231,7 @@ bool CRichBox::SpellsNoteMark() const
     // The text kept is shared with m_text for as long as m_text is not
     // changed; a changed text is looked through again.
     if (!IsStillTheText(m_markSearched, m_text)) {
-        m_bSpellsMark = m_text.contains(u'\\') && m_text.contains(QLatin1String("\\chftn"));
+        m_bSpellsMark = m_text.contains(u'\\') && SpellsFootnoteMark(m_text);
         m_markSearched = m_text;
     }
     return m_bSpellsMark;
@@ -272,6 +275,11 @@ QString RichBoxNumberingAhead::Make()
     // As NumberedFrom numbers it, and as placing the box in a report that
     // is not a web page will (no flags, no endnote page).
     m_made = CRichBox::NumberingOf(m_source, m_nStart);
+    // What numbering the box's notes through the report keeps of it is
+    // made here too, as it is kept.
+    m_made.footnotesRtf = FootnotesAsRtf(m_made.footnotes);
+    m_made.footnotesRtf.squeeze();
+    m_made.references.squeeze();
     QString numbered = m_made.numbered;
     m_bMade.store(true, std::memory_order_release);
     return numbered;

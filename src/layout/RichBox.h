@@ -54,6 +54,9 @@ struct RichBoxNumbering {
     QList<Footnote> footnotes;
     QString references;
     int running = 0; // the number after the last note
+    // The footnotes as FootnotesAsRtf joins them, when made with the
+    // numbering (null otherwise).
+    QString footnotesRtf;
 };
 
 // A box's numbering handed to a measuring worker to make, from the start

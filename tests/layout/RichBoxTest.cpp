@@ -294,6 +294,10 @@ TEST(RichBoxTest, NoteMarksAreLookedForAgainInAChangedText)
     box->m_text = QStringLiteral("c\\chftn{\\footnote y}");
     EXPECT_TRUE(box->SpellsNoteMark());
     EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("c1"));
+    box->m_text = QString::fromUtf16(u"\\chftn first, not a literal");
+    EXPECT_TRUE(box->SpellsNoteMark()) << "the mark first";
+    box->m_text = QString::fromUtf16(u"last: \\chft");
+    EXPECT_FALSE(box->SpellsNoteMark()) << "the word cut short at the end";
     box->m_text.clear();
     EXPECT_FALSE(box->SpellsNoteMark()) << "emptied";
 }
