@@ -247,6 +247,19 @@ int FootnoteNumbersTaken(const QString& text)
     return taken;
 }
 
+QString FootnoteAsRtf(const Footnote& footnote)
+{
+    const QLatin1String open("\\pard"), lead("\\pard "), end("\\par\n");
+    const bool opens = footnote.text.startsWith(open);
+    QString out;
+    out.reserve((opens ? 0 : lead.size()) + footnote.text.size() + end.size());
+    if (!opens)
+        out += lead;
+    out += footnote.text;
+    out += end;
+    return out;
+}
+
 QString FootnotesAsRtf(const QList<Footnote>& footnotes)
 {
     // Every report block's notes are joined here: the size is known first,

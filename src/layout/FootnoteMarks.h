@@ -43,3 +43,5 @@ QString FootnoteNumberText(int number);
 // The footnotes as the RTF text the page's footnote area shows: each a
 // paragraph beginning with its superscript number.
 QString FootnotesAsRtf(const QList<Footnote>& footnotes);
+// One footnote's paragraph of those (as FootnotesAsRtf of it alone).
+QString FootnoteAsRtf(const Footnote& footnote);

@@ -767,7 +767,7 @@ void CRichBox::QueueFootnotes(CFlowPage& page, const QString& working)
             break;
         // The limit lies after the mark, so that the mark's line goes on
         // the page that shows its footnote.
-        page.QueueFootnote(this, runs[next].position + 1, FootnotesAsRtf({footnote}));
+        page.QueueFootnote(this, runs[next].position + 1, FootnoteAsRtf(footnote));
         ++next;
     }
 }

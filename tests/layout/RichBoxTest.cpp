@@ -273,6 +273,10 @@ TEST(RichBoxTest, FootnotesAreJoinedAsParagraphs)
         const QString rtf = FootnotesAsRtf(c.notes);
         EXPECT_EQ(rtf, c.rtf);
         EXPECT_EQ(rtf.isNull(), c.rtf.isNull());
+        QString each;
+        for (const Footnote& note : c.notes)
+            each += FootnoteAsRtf(note);
+        EXPECT_EQ(each, c.rtf) << "each its own paragraph";
     }
 }
 
