@@ -212,7 +212,8 @@ QString CRichBox::NumberedText(bool update, bool keep)
     if (update) {
         // Kept as long as the box: without the room the building left (a
         // numbering a worker made has them made and without room already).
-        m_footnoteTexts = numbering.footnotesRtf.isNull() ? FootnotesAsRtf(numbering.footnotes) : numbering.footnotesRtf;
+        m_footnoteTexts =
+            numbering.footnotesRtf.isNull() ? FootnotesAsRtf(numbering.footnotes) : numbering.footnotesRtf;
         if (m_footnoteTexts.capacity() > m_footnoteTexts.size())
             m_footnoteTexts.squeeze();
         m_footnoteRefs = numbering.references;
@@ -381,6 +382,16 @@ std::shared_ptr<RichBoxNumberingAhead> CRichBox::NumberingAhead(int footnoteStar
     if (SpellsNoteMark())
         m_numberingAhead = std::make_shared<RichBoxNumberingAhead>(m_text, std::max(footnoteStart, 1));
     return m_numberingAhead;
+}
+
+bool CRichBox::NumbersAsAhead(const RichBoxNumberingAhead* numbering) const
+{
+    // As NumberedText numbers the box for its measurement: from its start,
+    // with no flags unless a web page.
+    return numbering && m_numberingAhead.get() == numbering && SpellsNoteMark()
+        && !(m_pOwner && m_pOwner->Form().WritesWebPages())
+        && numbering->Start() == (m_nFootnoteStart > 0 ? m_nFootnoteStart : 1)
+        && IsStillTheText(numbering->Source(), m_text);
 }
 
 bool CRichBox::MeasureRequestParts(QString* head, QString* body, QString* tail, int* start, int* width,

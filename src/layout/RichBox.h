@@ -164,6 +164,10 @@ public:
     // numbered from there and the worker has made it. Null for a text
     // without marks (its own numbered text).
     std::shared_ptr<RichBoxNumberingAhead> NumberingAhead(int footnoteStart);
+    // Whether the numbered text the box measures now is the one the
+    // numbering handed to a worker makes (the box's own, for its text and
+    // start as they are), made or not yet.
+    bool NumbersAsAhead(const RichBoxNumberingAhead* numbering) const;
     // The numbering of a text from a start (any thread).
     static RichBoxNumbering NumberingOf(const QString& text, int start, unsigned flags = 0, int endnotePage = 0);
     // The end the working text of a box of the flags (CDrawObj's) closes

@@ -290,10 +290,19 @@ void CRichBoxMeasurer::QueueAhead(const QList<CDrawObj*>& objects, qsizetype ind
                 // Queued as it was written: the walk's from here on, when
                 // the box still asks for what it was queued with.
                 const Job& written = *known->second;
-                // (A body still being numbered is not known yet: the box
-                // is measured afresh.)
-                if (asks && written.start == start && written.width == width && written.flags == flags
-                    && (!written.numbering || written.state == Job::kDone) && SameParts(written, head, text, tail)) {
+                // A body still being numbered is not known yet: it is the
+                // box's when the box numbers its text as the job does.
+                const auto sameBody = [&] {
+                    if (!written.numbering || written.state == Job::kDone)
+                        return SameParts(written, head, text, tail);
+                    return written.state == Job::kQueued || written.state == Job::kRunning
+                        ? box->NumbersAsAhead(written.numbering.get())
+                              && tail == CRichBox::WorkingTailOf(text, written.objectFlags)
+                              && head.size() == written.head.size()
+                              && (head.constData() == written.head.constData() || head == written.head)
+                        : false;
+                };
+                if (asks && written.start == start && written.width == width && written.flags == flags && sameBody()) {
                     known->second->written = false;
                     known->second->index = m_nNext;
                     m_walking.push_back(known->second);

@@ -612,45 +612,60 @@ TEST(RichBoxMeasurerTest, BoxesNumberedByTheWorkersArePlacedAsBoxesNumberedInTur
         expectedTexts.append(static_cast<CRichBox*>(object)->WorkingText());
     const std::vector<Placed> expected = PlacementOf(plain.doc);
 
-    AheadFlow ahead;
-    fill(ahead.doc);
-    const QList<CDrawObj*> objects = ahead.doc.GetObjects();
-    CRichBoxMeasurer measurer(2, 64, 64);
-    int running = 1;
-    for (int i = 0; i < int(objects.size()); ++i) {
-        SCOPED_TRACE(i);
-        auto* box = static_cast<CRichBox*>(objects[i]);
-        const std::shared_ptr<RichBoxNumberingAhead> numbering =
-            box->NumberingAhead(i == kWronglyForeseen ? running + 5 : running);
-        EXPECT_EQ(numbering != nullptr, i % 3 != 1) << "only boxes with notes";
-        QString head, tail;
-        int start = 0, width = 0;
-        unsigned flags = 0;
-        const QString body = numbering ? QString() : box->m_text;
-        ASSERT_TRUE(box->MeasureRequestOnceNumbered(body, kAheadHeader, &head, &tail, &start, &width, &flags));
-        ASSERT_TRUE(measurer.QueueWritten(box, head, body, tail, start, width, flags, numbering));
-        // Where pagination numbers its notes from.
-        box->m_nFootnoteStart = running;
-        running = box->FootnoteAfter(running);
-    }
-    EXPECT_EQ(running, 13) << "two notes in each of six boxes";
-    measurer.Settle();
-    auto* changed = static_cast<CRichBox*>(objects[kChanged]);
-    changed->m_text.replace(QStringLiteral("lorem"), QStringLiteral("ipsum"));
-    static_cast<CRichBox*>(plain.doc.GetObjects()[kChanged])->m_text.replace(QStringLiteral("lorem"), QStringLiteral("ipsum"));
-    expectedTexts[kChanged] = static_cast<CRichBox*>(plain.doc.GetObjects()[kChanged])->WorkingText();
-
-    FlowMeasuringAhead(ahead, measurer);
-    for (qsizetype i = 0; i < objects.size(); ++i)
-        EXPECT_EQ(static_cast<CRichBox*>(objects[i])->WorkingText(), expectedTexts[i]) << "box " << i;
-    const std::vector<Placed> got = PlacementOf(ahead.doc);
-    ASSERT_EQ(got.size(), expected.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        if (int(i) != kChanged) {
-            EXPECT_TRUE(got[i] == expected[i]) << "box " << i;
+    // The walk comes to the boxes once the workers have numbered and
+    // measured them, or while they wait for a worker still.
+    for (const bool settled : {true, false}) {
+        SCOPED_TRACE(settled ? "numbered first" : "still waiting");
+        AheadFlow ahead;
+        fill(ahead.doc);
+        const QList<CDrawObj*> objects = ahead.doc.GetObjects();
+        CRichBoxMeasurer measurer(2, 64, 64);
+        // The workers wait idle before the boxes come: fewer than a batch,
+        // they stay queued until the walk wakes a worker.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        int running = 1;
+        for (int i = 0; i < int(objects.size()); ++i) {
+            SCOPED_TRACE(i);
+            auto* box = static_cast<CRichBox*>(objects[i]);
+            const std::shared_ptr<RichBoxNumberingAhead> numbering =
+                box->NumberingAhead(i == kWronglyForeseen ? running + 5 : running);
+            EXPECT_EQ(numbering != nullptr, i % 3 != 1) << "only boxes with notes";
+            QString head, tail;
+            int start = 0, width = 0;
+            unsigned flags = 0;
+            const QString body = numbering ? QString() : box->m_text;
+            ASSERT_TRUE(box->MeasureRequestOnceNumbered(body, kAheadHeader, &head, &tail, &start, &width, &flags));
+            ASSERT_TRUE(measurer.QueueWritten(box, head, body, tail, start, width, flags, numbering));
+            // Where pagination numbers its notes from.
+            box->m_nFootnoteStart = running;
+            running = box->FootnoteAfter(running);
         }
+        EXPECT_EQ(running, 13) << "two notes in each of six boxes";
+        if (settled)
+            measurer.Settle();
+        auto* changed = static_cast<CRichBox*>(objects[kChanged]);
+        changed->m_text.replace(QStringLiteral("lorem"), QStringLiteral("ipsum"));
+        auto* changedPlain = static_cast<CRichBox*>(plain.doc.GetObjects()[kChanged]);
+        changedPlain->m_text.replace(QStringLiteral("lorem"), QStringLiteral("ipsum"));
+        expectedTexts[kChanged] = changedPlain->WorkingText();
+
+        FlowMeasuringAhead(ahead, measurer);
+        for (qsizetype i = 0; i < objects.size(); ++i)
+            EXPECT_EQ(static_cast<CRichBox*>(objects[i])->WorkingText(), expectedTexts[i]) << "box " << i;
+        const std::vector<Placed> got = PlacementOf(ahead.doc);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            if (int(i) != kChanged) {
+                EXPECT_TRUE(got[i] == expected[i]) << "box " << i;
+            }
+        }
+        // A box the walk reaches still waiting for a worker is measured where
+        // it is asked for.
+        if (settled)
+            EXPECT_EQ(measurer.WrittenTakenCount(), 7) << "all but the box foreseen wrongly and the box changed";
+        else
+            EXPECT_LE(measurer.WrittenTakenCount(), 7);
     }
-    EXPECT_EQ(measurer.WrittenTakenCount(), 7) << "all but the box foreseen wrongly and the box changed";
 }
 
 // A box about to be measured takes the working text a worker measured for
