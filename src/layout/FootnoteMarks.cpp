@@ -39,20 +39,33 @@ bool IsMarkAt(const QString& text, qsizetype i)
     return after >= text.size() || !IsLetter(text[after]);
 }
 
+// Whether a footnote group opens at i.
+bool IsFootnoteGroupAt(const QString& text, qsizetype i)
+{
+    return QStringView(text).mid(i).startsWith(kFootnoteGroup) && !IsBackslashEscaped(text, i)
+        && (i + kFootnoteGroup.size() >= text.size() || !IsLetter(text[i + kFootnoteGroup.size()]));
+}
+
 // The index after the group that opens at i (the text's end when open).
 qsizetype GroupEnd(const QString& text, qsizetype i)
 {
+    // Every note's group is read through to its end, most of it neither
+    // brace: the characters are read as they are stored.
+    const char16_t* const chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
     int depth = 0;
-    for (qsizetype j = i; j < text.size(); ++j) {
-        const QChar c = text[j];
-        if ((c == u'{' || c == u'}') && IsBackslashEscaped(text, j))
+    for (qsizetype j = i; j < size; ++j) {
+        const char16_t c = chars[j];
+        if (c != u'{' && c != u'}')
+            continue;
+        if (IsBackslashEscaped(text, j))
             continue;
         if (c == u'{')
             ++depth;
-        else if (c == u'}' && --depth == 0)
+        else if (--depth == 0)
             return j + 1;
     }
-    return text.size();
+    return size;
 }
 
 // Writes number in place of the mark at i of text into out; returns the
@@ -123,6 +136,21 @@ QString NumberMarks(const QString& body, const QString& number)
 
 } // namespace
 
+QString FootnoteNumberText(int number)
+{
+    if (number < 0)
+        return QString::number(number);
+    // Written digit by digit: the general number formatting costs several
+    // times as much, for every note of every block.
+    char16_t digits[10];
+    int at = 10;
+    do {
+        digits[--at] = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    return QString(reinterpret_cast<const QChar*>(digits + at), 10 - at);
+}
+
 int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList<Footnote>& footnotes,
     QString& references, unsigned flags, int endnotePage)
 {
@@ -138,6 +166,7 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
     out.reserve(text.size() + 64);
     int count = 0;
     int lastNumber = 0;
+    QString lastNumberText;
     CandidateFinder candidates(text, true);
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype candidate = candidates.From(i);
@@ -145,8 +174,7 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
         i = candidate;
         if (i >= text.size())
             break;
-        if (QStringView(text).mid(i).startsWith(kFootnoteGroup) && !IsBackslashEscaped(text, i)
-            && (i + kFootnoteGroup.size() >= text.size() || !IsLetter(text[i + kFootnoteGroup.size()]))) {
+        if (IsFootnoteGroupAt(text, i)) {
             const qsizetype end = GroupEnd(text, i);
             QString body = text.mid(i + kFootnoteGroup.size(), end - i - kFootnoteGroup.size());
             if (body.endsWith(u'}'))
@@ -154,7 +182,8 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
             const int number = lastNumber > 0 ? lastNumber : running;
             if (lastNumber == 0)
                 ++running; // a footnote without a mark still takes a number
-            QString numbered = NumberMarks(body, QString::number(number)).trimmed();
+            QString numbered =
+                NumberMarks(body, lastNumber > 0 ? lastNumberText : FootnoteNumberText(number)).trimmed();
             if (numbered == body.trimmed()) // no mark of its own: the number goes in front
                 numbered = QStringLiteral("{\\super %1} ").arg(number) + numbered;
             footnotes.append({number, numbered});
@@ -166,9 +195,10 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
             const int number = running++;
             ++count;
             lastNumber = number;
+            lastNumberText = FootnoteNumberText(number);
             if (!references.isEmpty())
                 references += u';';
-            references += QString::number(number);
+            references += lastNumberText;
             if (flags & kFootnotesHtml) {
                 const QString page = endnotePage > 0 ? QStringLiteral("page%1.htm").arg(endnotePage) : QString();
                 out += QStringLiteral("<sup><a href=\"%1#fn%2\">%2</a></sup>").arg(page).arg(number);
@@ -176,7 +206,7 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
                 if (i < text.size() && text[i] == u' ')
                     ++i;
             } else {
-                i = WriteNumber(out, text, i, QString::number(number));
+                i = WriteNumber(out, text, i, lastNumberText);
             }
             continue;
         }
@@ -185,13 +215,68 @@ int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList
     return count;
 }
 
+bool SpellsFootnoteMark(const QString& text)
+{
+    return kMarkMatcher.indexIn(QStringView(text)) >= 0;
+}
+
+int FootnoteNumbersTaken(const QString& text)
+{
+    // As RenumberFootnoteMarks walks the text, writing nothing.
+    if (!text.contains(u'\\'))
+        return 0;
+    int taken = 0;
+    bool afterMark = false;
+    CandidateFinder candidates(text, true);
+    for (qsizetype i = candidates.From(0); i < text.size(); i = candidates.From(i)) {
+        if (IsFootnoteGroupAt(text, i)) {
+            // A group takes the number of the mark before it, or one of its
+            // own.
+            if (!afterMark)
+                ++taken;
+            afterMark = false;
+            i = GroupEnd(text, i);
+        } else if (IsMarkAt(text, i)) {
+            ++taken;
+            afterMark = true;
+            i += kMark.size();
+        } else {
+            ++i;
+        }
+    }
+    return taken;
+}
+
+QString FootnoteAsRtf(const Footnote& footnote)
+{
+    const QLatin1String open("\\pard"), lead("\\pard "), end("\\par\n");
+    const bool opens = footnote.text.startsWith(open);
+    QString out;
+    out.reserve((opens ? 0 : lead.size()) + footnote.text.size() + end.size());
+    if (!opens)
+        out += lead;
+    out += footnote.text;
+    out += end;
+    return out;
+}
+
 QString FootnotesAsRtf(const QList<Footnote>& footnotes)
 {
+    // Every report block's notes are joined here: the size is known first,
+    // so that the text is made in one piece rather than grown note by note.
+    if (footnotes.isEmpty())
+        return QString();
+    const QLatin1String open("\\pard"), lead("\\pard "), end("\\par\n");
+    qsizetype size = 0;
+    for (const Footnote& footnote : footnotes)
+        size += (footnote.text.startsWith(open) ? 0 : lead.size()) + footnote.text.size() + end.size();
     QString out;
+    out.reserve(size);
     for (const Footnote& footnote : footnotes) {
-        if (!footnote.text.startsWith(QLatin1String("\\pard")))
-            out += QStringLiteral("\\pard ");
-        out += footnote.text + QStringLiteral("\\par\n");
+        if (!footnote.text.startsWith(open))
+            out += lead;
+        out += footnote.text;
+        out += end;
     }
     return out;
 }

@@ -28,6 +28,20 @@ struct Footnote {
 int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList<Footnote>& footnotes,
     QString& references, unsigned flags = 0, int endnotePage = 0);
 
+// Whether the text spells the word of a mark anywhere (escaped or not,
+// perhaps the start of a longer word).
+bool SpellsFootnoteMark(const QString& text);
+
+// How far RenumberFootnoteMarks advances the running number (from 1 or
+// more) over the text: its marks, and its footnote groups that follow no
+// mark. Nothing is made.
+int FootnoteNumbersTaken(const QString& text);
+
+// The number as a note mark shows it (as QString::number writes it).
+QString FootnoteNumberText(int number);
+
 // The footnotes as the RTF text the page's footnote area shows: each a
 // paragraph beginning with its superscript number.
 QString FootnotesAsRtf(const QList<Footnote>& footnotes);
+// One footnote's paragraph of those (as FootnotesAsRtf of it alone).
+QString FootnoteAsRtf(const Footnote& footnote);

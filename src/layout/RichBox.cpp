@@ -191,24 +191,34 @@ QString CRichBox::GetNumberedText(bool update)
 
 QString CRichBox::NumberedText(bool update, bool keep)
 {
-    CReportState* report = ReportStateOf(m_pOwner);
+    // The report is looked up only when it is read: the box is asked for
+    // its numbered text several times as it is placed.
+    CReportState* report = nullptr;
     // The start is fixed the first time the footnotes are counted, so that
     // every later numbering gives the same numbers.
-    if (update && m_nFootnoteStart == 0)
+    if (update && m_nFootnoteStart == 0) {
+        report = ReportStateOf(m_pOwner);
         m_nFootnoteStart = report && report->m_nRunningFootnote > 0 ? report->m_nRunningFootnote : 1;
+    }
     // A mark begins with a backslash: most texts of web reports have none.
     if (!SpellsNoteMark())
         return m_text;
     const bool html = m_pOwner && m_pOwner->Form().WritesWebPages();
-    const int endnotePage = report && report->m_pEndnoteObject ? report->m_pEndnoteObject->m_nOutputPage : 0;
+    if ((update || html) && !report)
+        report = ReportStateOf(m_pOwner);
+    const int endnotePage = html && report && report->m_pEndnoteObject ? report->m_pEndnoteObject->m_nOutputPage : 0;
     const Numbering numbering = NumberingFrom(m_nFootnoteStart > 0 ? m_nFootnoteStart : 1,
         html ? kFootnotesHtml : 0u, html ? endnotePage : 0, keep);
     if (update) {
-        // Kept as long as the box: without the room the building left.
-        m_footnoteTexts = FootnotesAsRtf(numbering.footnotes);
-        m_footnoteTexts.squeeze();
+        // Kept as long as the box: without the room the building left (a
+        // numbering a worker made has them made and without room already).
+        m_footnoteTexts =
+            numbering.footnotesRtf.isNull() ? FootnotesAsRtf(numbering.footnotes) : numbering.footnotesRtf;
+        if (m_footnoteTexts.capacity() > m_footnoteTexts.size())
+            m_footnoteTexts.squeeze();
         m_footnoteRefs = numbering.references;
-        m_footnoteRefs.squeeze();
+        if (m_footnoteRefs.capacity() > m_footnoteRefs.size())
+            m_footnoteRefs.squeeze();
         if (report)
             report->m_nRunningFootnote = std::max(report->m_nRunningFootnote, numbering.running);
     }
@@ -222,7 +232,7 @@ bool CRichBox::SpellsNoteMark() const
     // The text kept is shared with m_text for as long as m_text is not
     // changed; a changed text is looked through again.
     if (!IsStillTheText(m_markSearched, m_text)) {
-        m_bSpellsMark = m_text.contains(u'\\') && m_text.contains(QLatin1String("\\chftn"));
+        m_bSpellsMark = m_text.contains(u'\\') && SpellsFootnoteMark(m_text);
         m_markSearched = m_text;
     }
     return m_bSpellsMark;
@@ -236,16 +246,44 @@ CRichBox::Numbering CRichBox::NumberingFrom(int start, unsigned flags, int endno
     if (m_numbering && IsStillTheText(m_numbering->source, m_text)
         && m_numbering->start == start && m_numbering->flags == flags && m_numbering->endnotePage == endnotePage)
         return *m_numbering;
-    Numbering made;
-    made.source = m_text;
+    // A worker numbers a box handed over as it was written: its numbering
+    // serves once made, while the text and the start are the ones it was
+    // handed over with.
+    const RichBoxNumbering* ahead = nullptr;
+    if (m_numberingAhead && flags == 0 && endnotePage == 0 && m_numberingAhead->Start() == start
+        && IsStillTheText(m_numberingAhead->Source(), m_text))
+        ahead = m_numberingAhead->Made();
+    Numbering made = ahead ? *ahead : NumberingOf(m_text, start, flags, endnotePage);
+    if (keep)
+        m_numbering = std::make_unique<Numbering>(made);
+    return made;
+}
+
+RichBoxNumbering CRichBox::NumberingOf(const QString& text, int start, unsigned flags, int endnotePage)
+{
+    RichBoxNumbering made;
+    made.source = text;
     made.start = start;
     made.flags = flags;
     made.endnotePage = endnotePage;
     made.running = start;
-    RenumberFootnoteMarks(made.numbered, m_text, made.running, made.footnotes, made.references, flags, endnotePage);
-    if (keep)
-        m_numbering = std::make_unique<Numbering>(made);
+    RenumberFootnoteMarks(made.numbered, text, made.running, made.footnotes, made.references, flags, endnotePage);
     return made;
+}
+
+QString RichBoxNumberingAhead::Make()
+{
+    // As NumberedFrom numbers it, and as placing the box in a report that
+    // is not a web page will (no flags, no endnote page).
+    m_made = CRichBox::NumberingOf(m_source, m_nStart);
+    // What numbering the box's notes through the report keeps of it is
+    // made here too, as it is kept.
+    m_made.footnotesRtf = FootnotesAsRtf(m_made.footnotes);
+    m_made.footnotesRtf.squeeze();
+    m_made.references.squeeze();
+    QString numbered = m_made.numbered;
+    m_bMade.store(true, std::memory_order_release);
+    return numbered;
 }
 
 QString CRichBox::NumberedPlainMarks()
@@ -280,8 +318,13 @@ QString CRichBox::WorkingTextOf(const QString& numbered, const QString& document
 void CRichBox::WorkingPartsOf(const QString& numbered, const QString& documentText, QString* head, QString* tail) const
 {
     *head = !documentText.isEmpty() ? documentText : kBoxDefaultHeader;
-    const bool lone = (m_nFlags & kEndsWithParagraph) && numbered.endsWith(QLatin1String("\\par}"));
-    *tail = lone ? QStringLiteral("}") : RtfOutput::kParagraphEnd;
+    *tail = WorkingTailOf(numbered, m_nFlags);
+}
+
+QString CRichBox::WorkingTailOf(const QString& numbered, int objectFlags)
+{
+    const bool lone = (objectFlags & kEndsWithParagraph) && numbered.endsWith(QLatin1String("\\par}"));
+    return lone ? QStringLiteral("}") : RtfOutput::kParagraphEnd;
 }
 
 bool CRichBox::MeasureRequest(QString* working, int* start, int* width, unsigned* flags)
@@ -328,16 +371,27 @@ QString CRichBox::NumberedFrom(int footnoteStart, int* next) const
     return numbered;
 }
 
-QString CRichBox::NumberedAhead(int footnoteStart, int* next)
+int CRichBox::FootnoteAfter(int footnoteStart) const
 {
-    *next = std::max(footnoteStart, 1);
-    if (!SpellsNoteMark())
-        return m_text;
-    // As NumberedFrom numbers it, and as placing the box in a report that
-    // is not a web page will (no flags, no endnote page).
-    const Numbering numbering = NumberingFrom(*next, 0u, 0, true);
-    *next = std::max(*next, numbering.running);
-    return numbering.numbered;
+    return std::max(footnoteStart, 1) + (SpellsNoteMark() ? FootnoteNumbersTaken(m_text) : 0);
+}
+
+std::shared_ptr<RichBoxNumberingAhead> CRichBox::NumberingAhead(int footnoteStart)
+{
+    m_numberingAhead.reset();
+    if (SpellsNoteMark())
+        m_numberingAhead = std::make_shared<RichBoxNumberingAhead>(m_text, std::max(footnoteStart, 1));
+    return m_numberingAhead;
+}
+
+bool CRichBox::NumbersAsAhead(const RichBoxNumberingAhead* numbering) const
+{
+    // As NumberedText numbers the box for its measurement: from its start,
+    // with no flags unless a web page.
+    return numbering && m_numberingAhead.get() == numbering && SpellsNoteMark()
+        && !(m_pOwner && m_pOwner->Form().WritesWebPages())
+        && numbering->Start() == (m_nFootnoteStart > 0 ? m_nFootnoteStart : 1)
+        && IsStillTheText(numbering->Source(), m_text);
 }
 
 bool CRichBox::MeasureRequestParts(QString* head, QString* body, QString* tail, int* start, int* width,
@@ -620,7 +674,7 @@ void CRichBox::WriteOutputForm(CLayoutArchive& archive)
     // Written, the box is laid out no more as a rule: its numbering goes,
     // and so does its written form made ahead.
     const auto release = qScopeGuard([this] {
-        m_numbering.reset();
+        ForgetNumbering();
         m_writtenRtf.reset();
     });
     CGenDoc* doc = archive.GetDocument();
@@ -717,14 +771,14 @@ void CRichBox::QueueFootnotes(CFlowPage& page, const QString& working)
     const QList<CRichTextFormatter::Run> runs = TheRichTextFormatter().SuperscriptRuns(working);
     qsizetype next = 0;
     for (const Footnote& footnote : std::as_const(footnotes)) {
-        const QString number = QString::number(footnote.number);
+        const QString number = FootnoteNumberText(footnote.number);
         while (next < runs.size() && runs[next].text.trimmed() != number)
             ++next;
         if (next == runs.size())
             break;
         // The limit lies after the mark, so that the mark's line goes on
         // the page that shows its footnote.
-        page.QueueFootnote(this, runs[next].position + 1, FootnotesAsRtf({footnote}));
+        page.QueueFootnote(this, runs[next].position + 1, FootnoteAsRtf(footnote));
         ++next;
     }
 }
@@ -938,12 +992,21 @@ void CRichBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* reportPag
     const PageRect savedContent = reportPage->content;
     const int savedFlow = reportPage->flow;
     // Placed (the first pass), the box keeps its numbering until it is.
-    const QString working = WorkingTextOf(NumberedText(m_nFootnoteStart == 0, pass1 != 0));
+    const QString numbered = NumberedText(m_nFootnoteStart == 0, pass1 != 0);
+    const bool measure = (pass1 || m_bSizedInChart) && m_nHeight == 0;
+    QString working, head, tail;
+    WorkingPartsOf(numbered, m_pOwner ? m_pOwner->m_DocText : QString(), &head, &tail);
+    // A box about to be measured whose working text a worker measured
+    // already, from just these parts, takes the text the worker joined: it
+    // is not joined a second time, and taking the measurement knows it for
+    // the text measured without reading it through.
+    CRichBoxMeasurer* const measurer = measure ? CRichBoxMeasurer::Active() : nullptr;
+    if (!measurer || !measurer->MeasuredText(this, head, numbered, tail, &working))
+        working = head + numbered + tail;
     if (pass1 || m_bSizedInChart) {
         // Measured before its notes are queued: a measurement made ahead
         // brings the text's superscript runs with it, so that finding the
         // note marks does not read the text a second time.
-        const bool measure = m_nHeight == 0;
         if (measure)
             MeasureWhole(working, pageIndex, savedFlow);
         if (page && pageIndex == 0)

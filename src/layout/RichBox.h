@@ -24,6 +24,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class CFlowPage;
@@ -40,6 +41,46 @@ struct RichBoxWrittenRtf {
     bool blank = false; // a lone blank
     // Whether it shows some plain text and is not all blanks; -1 not judged.
     int visible = -1;
+};
+
+// The marks of a text numbered from a start, as RenumberFootnoteMarks
+// makes them (see CRichBox::NumberingOf).
+struct RichBoxNumbering {
+    QString source; // the text numbered, shared with a box's text while that is unchanged
+    int start = 0;
+    unsigned flags = 0;
+    int endnotePage = 0;
+    QString numbered;
+    QList<Footnote> footnotes;
+    QString references;
+    int running = 0; // the number after the last note
+    // The footnotes as FootnotesAsRtf joins them, when made with the
+    // numbering (null otherwise).
+    QString footnotesRtf;
+};
+
+// A box's numbering handed to a measuring worker to make, from the start
+// its notes are foreseen to take: the worker makes it once (Make) and the
+// box takes it, when its text and start are still these, only once it is
+// made; a box that asks sooner numbers its text itself.
+class RichBoxNumberingAhead
+{
+public:
+    RichBoxNumberingAhead(QString source, int start) : m_source(std::move(source)), m_nStart(start) {}
+    const QString& Source() const { return m_source; }
+    int Start() const { return m_nStart; }
+    // Makes the numbering (any thread, once) and returns its numbered text.
+    QString Make();
+    // The numbering, once made; null before.
+    const RichBoxNumbering* Made() const { return m_bMade.load(std::memory_order_acquire) ? &m_made : nullptr; }
+
+private:
+    const QString m_source;
+    const int m_nStart;
+    // Written by the thread that makes it before m_bMade is set, and never
+    // after: readers read it only once they see m_bMade.
+    RichBoxNumbering m_made;
+    std::atomic<bool> m_bMade{false};
 };
 
 class CRichBox : public CDrawObj
@@ -83,8 +124,13 @@ public:
     // with update the start is taken from the report first and the
     // footnotes are stored and counted in the report.
     QString GetNumberedText(bool update);
-    // Lets go of the numbering placing the box kept (see Numbering).
-    void ForgetNumbering() { m_numbering.reset(); }
+    // Lets go of the numbering placing the box kept (see m_numbering), and
+    // of one handed to a worker to make.
+    void ForgetNumbering()
+    {
+        m_numbering.reset();
+        m_numberingAhead.reset();
+    }
     // Whether the text spells the word of a note mark ("\chftn", perhaps
     // the start of a longer word): asked of the same text by the hand-over,
     // the numbering, the measuring and the placing of the box, it is
@@ -108,10 +154,25 @@ public:
     // numbering the box's notes from there makes it (RTF marks), without
     // numbering anything; next gets the number after its last note.
     QString NumberedFrom(int footnoteStart, int* next) const;
-    // The same, for a box handed to the measuring threads before it is
-    // placed: the numbering is kept (see Numbering) for placing to find
-    // when its notes are numbered from there.
-    QString NumberedAhead(int footnoteStart, int* next);
+    // The number after the box's last note when its notes are numbered
+    // from footnoteStart (as NumberedFrom's next), counted without
+    // numbering them.
+    int FootnoteAfter(int footnoteStart) const;
+    // For a box handed to the measuring threads before it is placed, whose
+    // text has note marks: its numbering from footnoteStart, for a worker
+    // to make; the box keeps it for placing to take when its notes are
+    // numbered from there and the worker has made it. Null for a text
+    // without marks (its own numbered text).
+    std::shared_ptr<RichBoxNumberingAhead> NumberingAhead(int footnoteStart);
+    // Whether the numbered text the box measures now is the one the
+    // numbering handed to a worker makes (the box's own, for its text and
+    // start as they are), made or not yet.
+    bool NumbersAsAhead(const RichBoxNumberingAhead* numbering) const;
+    // The numbering of a text from a start (any thread).
+    static RichBoxNumbering NumberingOf(const QString& text, int start, unsigned flags = 0, int endnotePage = 0);
+    // The end the working text of a box of the flags (CDrawObj's) closes
+    // the numbered text with (any thread).
+    static QString WorkingTailOf(const QString& numbered, int objectFlags);
     // What MeasureRequest will answer once pagination has made the box
     // flow again, when its text is numbered as given and its owner's
     // document text is documentText then: false when placing it will not
@@ -183,29 +244,23 @@ private:
     void AlignFlowToLineGrid(ReportPage* page, const QString& working);
     void DrawPiece(CMyDC& dc, const QString& working, int from, int to, PageRect rect, ReportPage* page);
 
-    // The marks of the text numbered from a start, as RenumberFootnoteMarks
-    // makes them. Placing a box asks for the same numbering several times
-    // (to measure it ahead, to place it, to queue its notes): placing keeps
-    // it while the text and the start stay, until pagination has placed the
-    // box or the box is written, and so does handing the box to the
-    // measuring threads as it is written (their window bounds those). Nothing
-    // else keeps one, so that a report holds the numberings of the few boxes
-    // being placed or measured ahead, never of all.
-    struct Numbering {
-        QString source; // the text numbered, shared with m_text while it is unchanged
-        int start = 0;
-        unsigned flags = 0;
-        int endnotePage = 0;
-        QString numbered;
-        QList<Footnote> footnotes;
-        QString references;
-        int running = 0; // the number after the last note
-    };
+    // The numbering of the text from a start. Placing a box asks for the
+    // same numbering several times (to measure it ahead, to place it, to
+    // queue its notes): placing keeps it while the text and the start stay,
+    // until pagination has placed the box or the box is written, and so
+    // does handing the box to the measuring threads as it is written (their
+    // window bounds those). Nothing else keeps one, so that a report holds
+    // the numberings of the few boxes being placed or measured ahead, never
+    // of all.
+    using Numbering = RichBoxNumbering;
     Numbering NumberingFrom(int start, unsigned flags, int endnotePage, bool keep);
     QString NumberedText(bool update, bool keep);
 
     int m_nStoredFrameId = 0;
     std::unique_ptr<Numbering> m_numbering;
+    // The numbering a worker makes for the box handed over (see
+    // NumberingAhead), until it is placed or written.
+    std::shared_ptr<RichBoxNumberingAhead> m_numberingAhead;
     // The text SpellsNoteMark last looked through (shared with m_text while
     // that is unchanged, as a numbering's source), and what it found.
     mutable QString m_markSearched;

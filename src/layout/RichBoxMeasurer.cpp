@@ -116,14 +116,22 @@ void CRichBoxMeasurer::Work()
             }
             CRichTextFormatter::Measured measured;
             std::shared_ptr<const RichBoxWrittenRtf> written;
+            QString numbered, tail;
             bool ok = true;
             try {
                 // The parts of a written job are read here alone while
-                // it runs; the walk only compares them.
-                measured = formatter.MeasureToHandOver(job->head.isEmpty() && job->tail.isEmpty()
-                                                           ? job->text
-                                                           : job->head + job->text + job->tail,
-                    job->start, job->width, job->flags);
+                // it runs; the walk only compares them. A job whose body is
+                // a numbering to make gets its body and tail here, and
+                // keeps them once done.
+                if (job->numbering) {
+                    numbered = job->numbering->Make();
+                    tail = CRichBox::WorkingTailOf(numbered, job->objectFlags);
+                }
+                const QString& body = job->numbering ? numbered : job->text;
+                const QString& end = job->numbering ? tail : job->tail;
+                measured = formatter.MeasureToHandOver(
+                    job->head.isEmpty() && end.isEmpty() ? body : job->head + body + end, job->start, job->width,
+                    job->flags);
                 // What writing the box makes of its text is made here too,
                 // off the thread that writes the pages.
                 if (job->writtenFormat >= 0)
@@ -135,6 +143,10 @@ void CRichBoxMeasurer::Work()
             bool awaited = false;
             {
                 const std::lock_guard lock(m_mutex);
+                if (job->numbering) {
+                    job->text = std::move(numbered);
+                    job->tail = std::move(tail);
+                }
                 job->measured = std::move(measured);
                 job->writtenRtf = std::move(written);
                 job->state = ok ? Job::kDone : Job::kFailed;
@@ -198,7 +210,7 @@ bool CRichBoxMeasurer::SameParts(const Job& job, const QString& head, const QStr
 }
 
 bool CRichBoxMeasurer::QueueWritten(const CRichBox* box, QString head, QString body, QString tail, int start, int width,
-    unsigned flags)
+    unsigned flags, std::shared_ptr<RichBoxNumberingAhead> numbering)
 {
     if (m_threads.empty() || !box)
         return false;
@@ -210,8 +222,14 @@ bool CRichBoxMeasurer::QueueWritten(const CRichBox* box, QString head, QString b
         auto job = std::make_shared<Job>();
         job->box = box;
         job->head = std::move(head);
-        job->text = std::move(body);
-        job->tail = std::move(tail);
+        if (numbering) {
+            // Made on the worker: until then the job has no body to compare.
+            job->numbering = std::move(numbering);
+            job->objectFlags = box->m_nFlags;
+        } else {
+            job->text = std::move(body);
+            job->tail = std::move(tail);
+        }
         job->start = start;
         job->width = width;
         job->flags = flags;
@@ -262,17 +280,29 @@ void CRichBoxMeasurer::QueueAhead(const QList<CDrawObj*>& objects, qsizetype ind
             const auto known = m_jobs.find(box);
             if (known != m_jobs.end() && !known->second->written)
                 continue;
-            auto job = std::make_shared<Job>();
             // In its parts, as a box queued as written: the document text in
             // front of every box is shared rather than copied for each.
-            const bool asks =
-                box->MeasureRequestParts(&job->head, &job->text, &job->tail, &job->start, &job->width, &job->flags);
+            QString head, text, tail;
+            int start = 0, width = 0;
+            unsigned flags = 0;
+            const bool asks = box->MeasureRequestParts(&head, &text, &tail, &start, &width, &flags);
             if (known != m_jobs.end()) {
                 // Queued as it was written: the walk's from here on, when
                 // the box still asks for what it was queued with.
                 const Job& written = *known->second;
-                if (asks && written.start == job->start && written.width == job->width
-                    && written.flags == job->flags && SameParts(written, job->head, job->text, job->tail)) {
+                // A body still being numbered is not known yet: it is the
+                // box's when the box numbers its text as the job does.
+                const auto sameBody = [&] {
+                    if (!written.numbering || written.state == Job::kDone)
+                        return SameParts(written, head, text, tail);
+                    return written.state == Job::kQueued || written.state == Job::kRunning
+                        ? box->NumbersAsAhead(written.numbering.get())
+                              && tail == CRichBox::WorkingTailOf(text, written.objectFlags)
+                              && head.size() == written.head.size()
+                              && (head.constData() == written.head.constData() || head == written.head)
+                        : false;
+                };
+                if (asks && written.start == start && written.width == width && written.flags == flags && sameBody()) {
                     known->second->written = false;
                     known->second->index = m_nNext;
                     m_walking.push_back(known->second);
@@ -283,6 +313,14 @@ void CRichBoxMeasurer::QueueAhead(const QList<CDrawObj*>& objects, qsizetype ind
             }
             if (!asks)
                 continue;
+            // A job is made only for a box measured afresh.
+            auto job = std::make_shared<Job>();
+            job->head = std::move(head);
+            job->text = std::move(text);
+            job->tail = std::move(tail);
+            job->start = start;
+            job->width = width;
+            job->flags = flags;
             job->box = box;
             job->index = m_nNext;
             job->writtenFormat = box->WrittenRtfFormat();
@@ -329,6 +367,29 @@ bool CRichBoxMeasurer::Take(const CRichBox* box, CRichTextFormatter::Measured* m
     if (written)
         *written = std::move(job->writtenRtf);
     ++m_nTaken;
+    return true;
+}
+
+bool CRichBoxMeasurer::MeasuredText(const CRichBox* box, const QString& head, const QString& body,
+    const QString& tail, QString* text)
+{
+    if (m_threads.empty())
+        return false;
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_jobs.find(box);
+    // The worker sets the measured text before it marks the job done,
+    // both under the lock.
+    if (it == m_jobs.end() || it->second->state != Job::kDone)
+        return false;
+    const Job& job = *it->second;
+    // The parts are the very texts queued as a rule: the same characters,
+    // not compared.
+    const auto same = [](const QString& a, const QString& b) {
+        return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+    };
+    if (job.measured.text.isNull() || !same(job.head, head) || !same(job.text, body) || !same(job.tail, tail))
+        return false;
+    *text = job.measured.text;
     return true;
 }
 

@@ -43,6 +43,7 @@ class CDrawObj;
 class CLogFontEx;
 class CRichBox;
 class QThread;
+class RichBoxNumberingAhead;
 struct RichBoxWrittenRtf;
 
 class CRichBoxMeasurer
@@ -88,8 +89,11 @@ public:
     // window is full.
     // The working text comes in its parts (head + body + tail): a head
     // shared by every box is kept once, and the workers join the parts.
+    // With a numbering to make, the body is the numbered text it makes and
+    // the tail the box's end of it (body and tail are not read): the job
+    // gets its parts only once a worker has made them.
     bool QueueWritten(const CRichBox* box, QString head, QString body, QString tail, int start, int width,
-        unsigned flags);
+        unsigned flags, std::shared_ptr<RichBoxNumberingAhead> numbering = nullptr);
     // Whether the written window is full: no box is queued as written
     // until the walk reaches those queued.
     bool WrittenWindowFull();
@@ -105,6 +109,14 @@ public:
     // CRichBox::WrittenRtfOf), made of its text as it was queued.
     bool Take(const CRichBox* box, CRichTextFormatter::Measured* measured,
         std::shared_ptr<const RichBoxWrittenRtf>* written = nullptr);
+    // The working text a worker measured for the box, when the measurement
+    // is made and the box was queued with these very parts (texts shared
+    // with them as a rule, else equal): the caller measures that text
+    // rather than joining the parts again, and Take then finds it the text
+    // measured without reading it through. False, text untouched,
+    // otherwise; nothing is waited for.
+    bool MeasuredText(const CRichBox* box, const QString& head, const QString& body, const QString& tail,
+        QString* text);
     // Waits until the workers have measured every box queued.
     void Settle();
     // A walk begins again over a list that lost the objects walked before:
@@ -133,6 +145,10 @@ private:
         QString source;
         int writtenFormat = -1;
         std::shared_ptr<const RichBoxWrittenRtf> writtenRtf;
+        // The numbering the worker makes the body of, and the box's flags
+        // its tail follows; text and tail are set (locked) as it is done.
+        std::shared_ptr<RichBoxNumberingAhead> numbering;
+        int objectFlags = 0;
     };
     void Work();
     // Whether the working text asked for is the one the job was queued with.

@@ -25,6 +25,13 @@
 namespace {
 
 constexpr int kReferenceDpi = 600;
+
+// Whether two texts are equal, without reading them when they are the very
+// same characters (a text taken over from the formatter that measured it).
+bool SameCharacters(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
 constexpr double kPageUnitsPerInch = 100.0;
 // Texts kept laid out: room for what a page measures (its body, headers and
 // footers) and the texts every page repeats (a footer of the same words), so
@@ -825,7 +832,8 @@ int CRichTextFormatter::MeasureAdopting(const QString& text, int cpFirst, PageRe
     flags |= kMeasure;
     const bool fits = handedOver && handedOver->lineWidth >= 0 && handedOver->from == from
                       && handedOver->width == rect->Width() && handedOver->flags == flags
-                      && handedOver->device == ReferenceDevice() && handedOver->text == text;
+                      && handedOver->device == ReferenceDevice()
+                      && SameCharacters(handedOver->text, text);
     if (!fits)
         return DrawRichText(nullptr, text, from, -1, rect, flags, 0xFFFFFF);
     if (Loaded* known = Find(text)) {

@@ -85,19 +85,21 @@ void CWrittenBoxHandOver::HandOverWritten()
         if (auto* box = dynamic_cast<CRichBox*>(object)) {
             const bool marks = box->SpellsNoteMark();
             const bool handed = !marks || m_bNumbersKnown;
-            // A box handed over keeps the numbering made for it, which
+            // Only the count of its notes is needed here: a box handed over
+            // has its notes numbered by the worker that measures it, which
             // placing it takes over when the numbers were foreseen.
-            int next = m_nFootnote;
-            const QString numbered =
-                handed ? box->NumberedAhead(m_nFootnote, &next) : box->NumberedFrom(m_nFootnote, &next);
-            m_nFootnote = std::max(m_nFootnote, next);
+            const int start = m_nFootnote;
+            m_nFootnote = std::max(m_nFootnote, box->FootnoteAfter(start));
             if (!handed)
                 continue;
+            std::shared_ptr<RichBoxNumberingAhead> numbering = box->NumberingAhead(start);
             QString head, tail;
-            int start = 0, width = 0;
+            int first = 0, width = 0;
             unsigned flags = 0;
-            if (!box->MeasureRequestOnceNumbered(numbered, documentText, &head, &tail, &start, &width, &flags)
-                || !m_measurer->QueueWritten(box, std::move(head), numbered, std::move(tail), start, width, flags))
+            const QString body = numbering ? QString() : box->m_text;
+            if (!box->MeasureRequestOnceNumbered(body, documentText, &head, &tail, &first, &width, &flags)
+                || !m_measurer->QueueWritten(box, std::move(head), body, std::move(tail), first, width, flags,
+                    std::move(numbering)))
                 box->ForgetNumbering();
         } else if (dynamic_cast<CTableBox*>(object)) {
             // A table numbers its cells' notes as its rows are gathered.

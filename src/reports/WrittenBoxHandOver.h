@@ -7,9 +7,12 @@
 // report's document text in front. Both are foreseen here as the blocks are
 // written in output order: the numbers are counted on from the blocks
 // handed over before, and the document text is the one pagination will set.
-// The measurer takes a measurement over only when the block asks for that
-// very text when the walk comes to it, so a wrong guess costs the time of a
-// second measurement and never changes a page.
+// The notes of a block are only counted here; the worker that measures it
+// numbers them. The measurer takes a measurement over only when the block
+// asks for that very text when the walk comes to it, and placing takes the
+// worker's numbering only for the same text and start, so a wrong guess
+// costs the time of a second measurement (and numbering) and never changes
+// a page.
 //
 // Guarantees:
 //   * Nothing of the report changes: no block is numbered, no text set.

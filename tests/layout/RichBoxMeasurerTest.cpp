@@ -587,6 +587,163 @@ TEST(RichBoxMeasurerTest, AWrittenBoxIsTakenOnlyForItsPartsJoined)
     EXPECT_EQ(measurer.WrittenTakenCount(), 2) << "its own parts, and the same text split elsewhere";
 }
 
+// Boxes handed over as written with their numberings for the workers to
+// make are placed as boxes numbered and measured in turn: with the start
+// foreseen, with a start foreseen wrongly, with a text changed after it
+// was handed over (to one with as many notes), and with one that ends its
+// own paragraph.
+TEST(RichBoxMeasurerTest, BoxesNumberedByTheWorkersArePlacedAsBoxesNumberedInTurn)
+{
+    const QString note = QStringLiteral("{\\super\\chftn}{\\footnote\\pard\\plain {\\super\\chftn} A note.}");
+    const auto fill = [&note](CGenDoc& doc) {
+        for (int i = 0; i < 9; ++i)
+            AddAheadBox(doc, AheadWords(i, 20 + 11 * i) + (i % 3 != 1 ? note + AheadWords(i + 20, 5) + note : QString()));
+        // One ends its own paragraph, in a group its end closes.
+        auto* last = static_cast<CRichBox*>(doc.GetObjects().last());
+        last->m_text += QStringLiteral("{\\b closing\\par}");
+        last->m_nFlags |= CRichBox::kEndsWithParagraph;
+    };
+    constexpr int kWronglyForeseen = 3, kChanged = 5;
+    AheadFlow plain;
+    fill(plain.doc);
+    FlowObjects(plain.dc, plain.doc, plain.page);
+    QStringList expectedTexts;
+    for (CDrawObj* object : plain.doc.GetObjects())
+        expectedTexts.append(static_cast<CRichBox*>(object)->WorkingText());
+    const std::vector<Placed> expected = PlacementOf(plain.doc);
+
+    // The walk comes to the boxes once the workers have numbered and
+    // measured them, or while they wait for a worker still.
+    for (const bool settled : {true, false}) {
+        SCOPED_TRACE(settled ? "numbered first" : "still waiting");
+        AheadFlow ahead;
+        fill(ahead.doc);
+        const QList<CDrawObj*> objects = ahead.doc.GetObjects();
+        CRichBoxMeasurer measurer(2, 64, 64);
+        // The workers wait idle before the boxes come: fewer than a batch,
+        // they stay queued until the walk wakes a worker.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        int running = 1;
+        for (int i = 0; i < int(objects.size()); ++i) {
+            SCOPED_TRACE(i);
+            auto* box = static_cast<CRichBox*>(objects[i]);
+            const std::shared_ptr<RichBoxNumberingAhead> numbering =
+                box->NumberingAhead(i == kWronglyForeseen ? running + 5 : running);
+            EXPECT_EQ(numbering != nullptr, i % 3 != 1) << "only boxes with notes";
+            QString head, tail;
+            int start = 0, width = 0;
+            unsigned flags = 0;
+            const QString body = numbering ? QString() : box->m_text;
+            ASSERT_TRUE(box->MeasureRequestOnceNumbered(body, kAheadHeader, &head, &tail, &start, &width, &flags));
+            ASSERT_TRUE(measurer.QueueWritten(box, head, body, tail, start, width, flags, numbering));
+            // Where pagination numbers its notes from.
+            box->m_nFootnoteStart = running;
+            running = box->FootnoteAfter(running);
+        }
+        EXPECT_EQ(running, 13) << "two notes in each of six boxes";
+        if (settled)
+            measurer.Settle();
+        auto* changed = static_cast<CRichBox*>(objects[kChanged]);
+        changed->m_text.replace(QStringLiteral("lorem"), QStringLiteral("ipsum"));
+        auto* changedPlain = static_cast<CRichBox*>(plain.doc.GetObjects()[kChanged]);
+        changedPlain->m_text.replace(QStringLiteral("lorem"), QStringLiteral("ipsum"));
+        expectedTexts[kChanged] = changedPlain->WorkingText();
+
+        FlowMeasuringAhead(ahead, measurer);
+        for (qsizetype i = 0; i < objects.size(); ++i)
+            EXPECT_EQ(static_cast<CRichBox*>(objects[i])->WorkingText(), expectedTexts[i]) << "box " << i;
+        const std::vector<Placed> got = PlacementOf(ahead.doc);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            if (int(i) != kChanged) {
+                EXPECT_TRUE(got[i] == expected[i]) << "box " << i;
+            }
+        }
+        // A box the walk reaches still waiting for a worker is measured where
+        // it is asked for.
+        if (settled)
+            EXPECT_EQ(measurer.WrittenTakenCount(), 7) << "all but the box foreseen wrongly and the box changed";
+        else
+            EXPECT_LE(measurer.WrittenTakenCount(), 7);
+    }
+}
+
+// A box about to be measured takes the working text a worker measured for
+// it only while the box's parts are the ones queued: then the text is the
+// one the worker measured, not a copy, and the measurement is taken for it;
+// a box changed after it was handed over, or never queued, joins its own.
+TEST(RichBoxMeasurerTest, ABoxTakesTheTextMeasuredAheadOnlyForItsVeryParts)
+{
+    AheadReportDoc doc;
+    doc.m_DocText = kAheadHeader;
+    for (int i = 0; i < 6; ++i)
+        AddAheadBox(doc, AheadWords(i, 20));
+    const QList<CDrawObj*> objects = doc.GetObjects();
+    auto box = [&](int i) { return static_cast<CRichBox*>(objects[i]); };
+    struct Case
+    {
+        const char* what;
+        bool queued;
+        // What the box's parts are when it asks, against those queued.
+        QString (*asked)(const QString& queued);
+        bool taken;
+    };
+    const Case cases[] = {
+        {"its own parts", true, [](const QString& q) { return q; }, true},
+        {"an equal copy of its body", true, [](const QString& q) { return QString(q.constData(), q.size()); }, true},
+        {"a body changed after it was handed over", true,
+            [](const QString& q) {
+                QString changed = q;
+                changed.back() = changed.back() == u'a' ? u'b' : u'a';
+                return changed;
+            },
+            false},
+        {"a body one character longer", true, [](const QString& q) { return q + u' '; }, false},
+        {"never queued", false, [](const QString& q) { return q; }, false},
+    };
+    CRichBoxMeasurer measurer(2, 8, 8);
+    std::vector<QString> heads, tails;
+    int start = 0, width = 0;
+    unsigned flags = 0;
+    for (int i = 0; i < 5; ++i) {
+        QString head, tail;
+        ASSERT_TRUE(box(i)->MeasureRequestOnceNumbered(box(i)->m_text, kAheadHeader, &head, &tail, &start, &width,
+            &flags));
+        heads.push_back(head);
+        tails.push_back(tail);
+        if (cases[i].queued) {
+            ASSERT_TRUE(measurer.QueueWritten(box(i), head, box(i)->m_text, tail, start, width, flags));
+        }
+    }
+    measurer.Settle();
+    for (int i = 0; i < 5; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const QString body = c.asked(box(i)->m_text);
+        QString text = QStringLiteral("untouched");
+        EXPECT_EQ(measurer.MeasuredText(box(i), heads[size_t(i)], body, tails[size_t(i)], &text), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(text, QStringLiteral("untouched"));
+            continue;
+        }
+        EXPECT_EQ(text, heads[size_t(i)] + body + tails[size_t(i)]);
+        CRichTextFormatter::Measured measured;
+        ASSERT_TRUE(measurer.Take(box(i), &measured));
+        EXPECT_EQ(measured.text.constData(), text.constData()) << "the very text measured";
+        // Adopted for that text, the measurement answers as measuring it here.
+        CRichTextFormatter here, adopting;
+        PageRect plain{0, 0, width, 0}, adopted{0, 0, width, 0};
+        const int end = here.DrawRichText(nullptr, text, start, -1, &plain, flags, 0xFFFFFF);
+        EXPECT_EQ(adopting.MeasureAdopting(text, start, &adopted, flags, &measured), end);
+        EXPECT_EQ(adopted, plain);
+    }
+    // Once taken, nothing is kept for the box.
+    QString text;
+    EXPECT_FALSE(measurer.MeasuredText(box(0), heads[0], box(0)->m_text, tails[0], &text));
+    CRichBoxMeasurer none(0);
+    EXPECT_FALSE(none.MeasuredText(box(5), kAheadHeader, box(5)->m_text, tails[0], &text));
+}
+
 // A few boxes queued as written (fewer than wake a worker as they are
 // written) are measured all the same once the pages wait for them, and a
 // written box the walk took over and passed without taking goes.

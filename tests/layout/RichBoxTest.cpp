@@ -23,6 +23,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <thread>
+
 namespace {
 
 class ReportDoc : public CGenDoc, public CReportState
@@ -215,6 +217,69 @@ TEST(RichBoxTest, FootnoteMarksAreFoundAmongPlainText)
     }
 }
 
+// Note numbers are written as the general number formatting writes them,
+// at every digit count; the number a mark took is the one its group shows.
+TEST(RichBoxTest, NoteNumbersAreWrittenAsTheirDigits)
+{
+    for (const int number : {0, 1, 9, 10, 99, 100, 1234, 99999, 2147483647, -1, -2147483647 - 1})
+        EXPECT_EQ(FootnoteNumberText(number), QString::number(number)) << number;
+    struct Case {
+        int running;
+        QString out, references;
+        QStringList notes;
+    };
+    const QString text = QStringLiteral("a\\chftn{\\footnote {\\super\\chftn} x}b\\chftn c{\\footnote y}");
+    const std::vector<Case> cases = {
+        {9, QStringLiteral("a9b10c"), QStringLiteral("9;10"),
+            {QStringLiteral("{\\super 9} x"), QStringLiteral("{\\super 10} y")}},
+        {99, QStringLiteral("a99b100c"), QStringLiteral("99;100"),
+            {QStringLiteral("{\\super 99} x"), QStringLiteral("{\\super 100} y")}},
+        {1, QStringLiteral("a1b2c"), QStringLiteral("1;2"), {QStringLiteral("{\\super 1} x"), QStringLiteral("{\\super 2} y")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.running);
+        int running = c.running;
+        QString out, references;
+        QList<Footnote> notes;
+        EXPECT_EQ(RenumberFootnoteMarks(out, text, running, notes, references), 2);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(references, c.references);
+        ASSERT_EQ(notes.size(), c.notes.size());
+        for (qsizetype i = 0; i < notes.size(); ++i) {
+            EXPECT_EQ(notes[i].text, c.notes[i]);
+            EXPECT_EQ(notes[i].number, c.running + i);
+        }
+    }
+}
+
+// The notes of a block as the footnote area shows them: each a paragraph,
+// opened unless it opens itself; no notes give no text at all.
+TEST(RichBoxTest, FootnotesAreJoinedAsParagraphs)
+{
+    struct Case {
+        const char* what;
+        QList<Footnote> notes;
+        QString rtf;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, QString()},
+        {"one that opens itself", {{1, QStringLiteral("\\pard x")}}, QStringLiteral("\\pard x\\par\n")},
+        {"one that does not", {{1, QStringLiteral("{\\super 1} x")}}, QStringLiteral("\\pard {\\super 1} x\\par\n")},
+        {"several, one empty", {{1, QStringLiteral("a")}, {2, QString()}, {3, QStringLiteral("\\pard\\plain c")}},
+            QStringLiteral("\\pard a\\par\n\\pard \\par\n\\pard\\plain c\\par\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString rtf = FootnotesAsRtf(c.notes);
+        EXPECT_EQ(rtf, c.rtf);
+        EXPECT_EQ(rtf.isNull(), c.rtf.isNull());
+        QString each;
+        for (const Footnote& note : c.notes)
+            each += FootnoteAsRtf(note);
+        EXPECT_EQ(each, c.rtf) << "each its own paragraph";
+    }
+}
+
 // Whether a box's text has note marks is looked for once per text: a text
 // set anew or changed in place (even to one of the same length) is looked
 // through again.
@@ -233,6 +298,10 @@ TEST(RichBoxTest, NoteMarksAreLookedForAgainInAChangedText)
     box->m_text = QStringLiteral("c\\chftn{\\footnote y}");
     EXPECT_TRUE(box->SpellsNoteMark());
     EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("c1"));
+    box->m_text = QString::fromUtf16(u"\\chftn first, not a literal");
+    EXPECT_TRUE(box->SpellsNoteMark()) << "the mark first";
+    box->m_text = QString::fromUtf16(u"last: \\chft");
+    EXPECT_FALSE(box->SpellsNoteMark()) << "the word cut short at the end";
     box->m_text.clear();
     EXPECT_FALSE(box->SpellsNoteMark()) << "emptied";
 }
@@ -253,10 +322,12 @@ TEST(RichBoxTest, TheFootnoteStartComesFromTheReportOnce)
     EXPECT_EQ(doc.m_nRunningFootnote, 7) << "numbering again does not count twice";
 }
 
-// A box handed to the measuring threads as it is written is numbered from
-// the note its notes are foreseen to start at, as NumberedFrom numbers it;
-// placing it then gives the numbers of the start it really takes, and a
-// text changed since shows as changed.
+// A box handed to the measuring threads as it is written counts the notes
+// its text takes from the note they are foreseen to start at, as
+// NumberedFrom numbers it, and hands its numbering to a worker to make;
+// placing it then gives the numbers of the start it really takes, whether
+// the worker made them or not yet, and a text changed since shows as
+// changed.
 TEST(RichBoxTest, ABoxNumberedAheadIsPlacedWithTheNumbersOfItsStart)
 {
     const QString notes = QStringLiteral("a{\\super\\chftn}{\\footnote x} b{\\super\\chftn}{\\footnote y}");
@@ -264,23 +335,42 @@ TEST(RichBoxTest, ABoxNumberedAheadIsPlacedWithTheNumbersOfItsStart)
         const char* what;
         QString text;
         int ahead, placed;
+        bool made; // by the worker before the box is placed
         QString expected; // placed, after the head
+        QString footnotes;
     } cases[] = {
-        {"foreseen", notes, 4, 4, QStringLiteral("a{\\super 4} b{\\super 5}")},
-        {"foreseen wrongly", notes, 4, 7, QStringLiteral("a{\\super 7} b{\\super 8}")},
-        {"no start yet", notes, 0, 1, QStringLiteral("a{\\super 1} b{\\super 2}")},
-        {"no notes", QStringLiteral("plain words"), 4, 4, QStringLiteral("plain words")},
+        {"foreseen, made", notes, 4, 4, true, QStringLiteral("a{\\super 4} b{\\super 5}"),
+            QStringLiteral("\\pard {\\super 4} x\\par\n\\pard {\\super 5} y\\par\n")},
+        {"foreseen, not made yet", notes, 4, 4, false, QStringLiteral("a{\\super 4} b{\\super 5}"),
+            QStringLiteral("\\pard {\\super 4} x\\par\n\\pard {\\super 5} y\\par\n")},
+        {"foreseen wrongly, made", notes, 4, 7, true, QStringLiteral("a{\\super 7} b{\\super 8}"),
+            QStringLiteral("\\pard {\\super 7} x\\par\n\\pard {\\super 8} y\\par\n")},
+        {"no start yet, made", notes, 0, 1, true, QStringLiteral("a{\\super 1} b{\\super 2}"),
+            QStringLiteral("\\pard {\\super 1} x\\par\n\\pard {\\super 2} y\\par\n")},
+        {"no notes", QStringLiteral("plain words"), 4, 4, true, QStringLiteral("plain words"), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ReportDoc doc;
         doc.m_DocText = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\fs20 ");
-        CRichBox* box = AddBox(doc, c.text);
-        int fromConst = 0, fromAhead = 0;
+        // Not a literal: a box's text is made as the report is written.
+        CRichBox* box = AddBox(doc, QString(c.text.constData(), c.text.size()));
+        int fromConst = 0;
         const QString numbered = box->NumberedFrom(c.ahead, &fromConst);
-        EXPECT_EQ(box->NumberedAhead(c.ahead, &fromAhead), numbered);
-        EXPECT_EQ(fromAhead, fromConst);
-        EXPECT_EQ(fromAhead, std::max(c.ahead, 1) + int(c.text.count(QStringLiteral("\\chftn"))));
+        EXPECT_EQ(box->FootnoteAfter(c.ahead), fromConst);
+        EXPECT_EQ(fromConst, std::max(c.ahead, 1) + int(c.text.count(QStringLiteral("\\chftn"))));
+        const std::shared_ptr<RichBoxNumberingAhead> ahead = box->NumberingAhead(c.ahead);
+        EXPECT_EQ(ahead != nullptr, c.text.contains(QStringLiteral("\\chftn"))) << "only a text with marks";
+        if (ahead) {
+            EXPECT_EQ(ahead->Made(), nullptr);
+            if (c.made) {
+                // As a worker makes it: on a thread of its own.
+                QString made;
+                std::thread([&] { made = ahead->Make(); }).join();
+                EXPECT_EQ(made, numbered);
+                ASSERT_NE(ahead->Made(), nullptr);
+            }
+        }
         EXPECT_EQ(box->m_nFootnoteStart, 0) << "nothing numbered";
         box->m_nFootnoteStart = c.placed;
         QString working;
@@ -289,8 +379,40 @@ TEST(RichBoxTest, ABoxNumberedAheadIsPlacedWithTheNumbersOfItsStart)
         ASSERT_TRUE(box->MeasureRequest(&working, &start, &width, &flags));
         EXPECT_EQ(working, doc.m_DocText + c.expected + QStringLiteral("\n\\par }"));
         EXPECT_EQ(working, box->WorkingText());
+        box->GetNumberedText(true);
+        EXPECT_EQ(box->m_footnoteTexts, c.footnotes);
         box->m_text.replace(u'a', u'c');
         EXPECT_TRUE(box->WorkingText().contains(QString(c.expected).replace(u'a', u'c'))) << "changed since";
+    }
+}
+
+// The notes a text takes are counted as numbering them advances the
+// running number: a group after a mark takes the mark's number, a group
+// without one a number of its own, and marks inside a group none.
+TEST(RichBoxTest, TheNotesOfATextAreCountedAsNumberingThemCountsThem)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("plain words"),
+        QStringLiteral("\\b bold\\chftnsep"),
+        QStringLiteral("a\\chftn b"),
+        QStringLiteral("a{\\super\\chftn}{\\footnote {\\super\\chftn} x \\chftn} b"),
+        QStringLiteral("{\\footnote no mark} a{\\footnote another}"),
+        QStringLiteral("a\\chftn\\chftn{\\footnote for the second} b"),
+        QStringLiteral("a\\chftn text between{\\footnote late} b{\\footnote own}"),
+        QStringLiteral("x\\\\chftn y\\{\\footnote z\\}"),
+        QStringLiteral("x\\chftn{\\footnote open \\chftn"),
+        QStringLiteral("x{\\footnotes not a group}\\chftnx"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        for (const int start : {1, 9}) {
+            int running = start;
+            QString out, references;
+            QList<Footnote> notes;
+            RenumberFootnoteMarks(out, text, running, notes, references);
+            EXPECT_EQ(FootnoteNumbersTaken(text), running - start);
+        }
     }
 }
 
