@@ -113,10 +113,12 @@ std::uintptr_t EndOfHighestPageInMemory(std::uintptr_t from, std::uintptr_t to, 
 
 // From the start of the heap's free top when the scope began (from, below
 // the break then): the pages below it are the run's already, those above
-// it the run's next. In that free top the thread keeps the pad's worth
-// touched beyond the highest page the run has reached (a busy machine may
-// keep the thread from looking for a while), so that a short run is not
-// given the whole of a large top; what the heap grows by while the scope
+// it the run's next. Once the run has taken a pad's worth of that top (a
+// long run, which the rest of the top would cost many faults), the thread
+// keeps the pad's worth touched beyond the highest page the run has
+// reached (a busy machine may keep the thread from looking for a while); a
+// short run is left to touch its few pages itself, as touching ahead of it
+// would cost more than it saves. What the heap grows by while the scope
 // stands is the pad the run asked for, touched whole.
 void TouchAhead(Prefaulter& state, std::uintptr_t from, std::uintptr_t breakAtStart)
 {
@@ -126,7 +128,8 @@ void TouchAhead(Prefaulter& state, std::uintptr_t from, std::uintptr_t breakAtSt
     // Where the thread stops, on a huge page's edge: a huge page touched in
     // part comes into memory whole, and its rest is no page the run reached.
     const auto aheadOf = [](std::uintptr_t at) { return (at + ahead + kHugePageBytes - 1) & ~(kHugePageBytes - 1); };
-    std::uintptr_t limit = aheadOf(touched);
+    const std::uintptr_t longRunFrom = touched + ahead;
+    std::uintptr_t limit = touched;
     std::vector<unsigned char> pages;
     // Pages an earlier scope touched ahead of its run are in memory, and
     // no sign of this run.
@@ -148,7 +151,8 @@ void TouchAhead(Prefaulter& state, std::uintptr_t from, std::uintptr_t breakAtSt
         if (end > breakAtStart)
             limit = std::max(limit, end);
         else if (const std::uintptr_t reached =
-                     EndOfHighestPageInMemory(std::max(touched, touchedBefore), end, pages))
+                     EndOfHighestPageInMemory(std::max(touched, touchedBefore), end, pages);
+                 reached >= longRunFrom)
             limit = std::max(limit, aheadOf(reached));
         // A piece at a time, so that a run ending does not wait long.
         while (std::min(end, limit) > touched) {

@@ -9,9 +9,10 @@
 // its own maps and touches the new pages, so that the run finds them ready.
 // The free top the scope begins with (the reserve the program makes at its
 // start, HeapReserve.h, whose huge pages cost a fault of milliseconds each
-// on a busy virtual machine) is touched too, kAheadBytes beyond the highest
-// page the run has reached and no further, so that a short run does not
-// take the whole reserve into memory.
+// on a busy virtual machine) is touched too once the run has taken
+// kAheadBytes of it, kAheadBytes beyond the highest page the run has
+// reached and no further: a short run touches its few pages itself and
+// does not take the whole reserve into memory.
 //
 // Guarantees:
 //   * Nothing is written to the heap: the pages are mapped writable by the

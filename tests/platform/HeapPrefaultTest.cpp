@@ -150,9 +150,11 @@ TEST(HeapPrefault, ThePagesTouchedAheadLieInHugePages)
 }
 
 // In a process of its own (a heap no other test has filled): the reserve
-// is made, scopes begin and end one after another; the process's exit
-// status tells what was found, as a word on standard error.
-[[noreturn]] void TouchAFreshReserve(int scopes)
+// is made, then a scope stands for a run that writes runBytes of blocks,
+// and another scope after it for a run that writes none when twoScopes;
+// the process's exit status tells what was found, as a word on standard
+// error.
+[[noreturn]] void RunOnAFreshReserve(std::size_t runBytes, bool twoScopes)
 {
     const auto fail = [](const char* what, std::size_t value) {
         std::fprintf(stderr, "%s: %zu\n", what, value);
@@ -161,53 +163,79 @@ TEST(HeapPrefault, ThePagesTouchedAheadLieInHugePages)
     if (!HeapReserve::ReserveHeap())
         fail("no reserve", 0);
     constexpr std::size_t ahead = ScopedHeapPrefault::kAheadBytes;
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
     const std::uintptr_t page = PageSizeOfTest();
     const std::uintptr_t breakBefore = BreakOfTest();
     const std::size_t freeTop = ::mallinfo2().keepcost;
     if (freeTop < HeapReserve::kReserveBytes)
         fail("free top smaller than the reserve", freeTop);
     const std::uintptr_t topStart = (breakBefore - freeTop + page - 1) & ~(page - 1);
-    // Beyond the pad's worth, a piece and a huge page.
-    const std::uintptr_t farFrom = topStart + ahead + (std::uintptr_t(6) << 20);
-    const std::size_t farMissing = PagesNotInMemory(farFrom, breakBefore);
-    if (farMissing < (breakBefore - farFrom) / page / 2)
-        fail("far pages in memory before the scope", farMissing);
-    for (int scope = 0; scope < scopes; ++scope) {
-        const ScopedHeapPrefault prefault;
-        const std::uintptr_t nearTo = topStart + ahead / 2;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        std::size_t nearMissing = PagesNotInMemory(topStart + page, nearTo);
-        while (nearMissing > 0 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            nearMissing = PagesNotInMemory(topStart + page, nearTo);
+    std::uintptr_t reached = topStart;
+    std::uintptr_t farFrom = 0;
+    std::size_t farMissing = 0;
+    {
+        const ScopedHeapPrefault scope;
+        // The run: blocks from the top's low end up, each written.
+        for (std::size_t written = 0; written < runBytes; written += GrownHeap::kBlock) {
+            void* block = std::malloc(GrownHeap::kBlock);
+            if (!block)
+                fail("no block", written);
+            std::memset(block, 0x5A, GrownHeap::kBlock);
+            reached = std::max(reached, reinterpret_cast<std::uintptr_t>(block) + GrownHeap::kBlock);
         }
-        if (nearMissing > 0)
-            fail("pages after the start of the free top not in memory", nearMissing);
+        if (reached > topStart + runBytes + (std::uintptr_t(1) << 20))
+            fail("blocks not from the top", reached - topStart);
+        // Beyond what the thread may touch: the pad's worth after the run,
+        // on a huge page's edge, and a piece more.
+        farFrom = std::min(breakBefore, ((reached + ahead + huge - 1) & ~(huge - 1)) + 2 * huge);
+        if (runBytes < ahead)
+            farFrom = std::min(breakBefore, ((reached + huge - 1) & ~(huge - 1)) + huge);
+        if (runBytes >= ahead) {
+            // A long run finds the pages after it in memory.
+            const std::uintptr_t nearTo = std::min(breakBefore, reached + ahead / 2);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            std::size_t nearMissing = PagesNotInMemory(reached + page, nearTo);
+            while (nearMissing > 0 && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                nearMissing = PagesNotInMemory(reached + page, nearTo);
+            }
+            if (nearMissing > 0)
+                fail("pages after a long run not in memory", nearMissing);
+        }
         // Time enough for the thread to go on through the whole top, were
         // it to.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        farMissing = PagesNotInMemory(farFrom, breakBefore);
+        if (farMissing < (breakBefore - farFrom) / page)
+            fail("pages beyond the run touched", (breakBefore - farFrom) / page - farMissing);
         if (BreakOfTest() != breakBefore)
             fail("the heap grew", BreakOfTest() - breakBefore);
     }
+    if (twoScopes) {
+        // A later scope (a chart laid out, then written) does not take the
+        // pages an earlier one touched ahead for pages its run reached.
+        const ScopedHeapPrefault scope;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
     const std::size_t farMissingAfter = PagesNotInMemory(farFrom, breakBefore);
     if (farMissingAfter != farMissing)
-        fail("far pages touched", farMissing - farMissingAfter);
+        fail("pages beyond the run touched by a later scope", farMissing - farMissingAfter);
     std::exit(0);
 }
 
 // The free top a scope begins with (the reserve the program makes at its
-// start) is the run's first memory: it is touched from its start, the
-// pad's worth ahead of the run, and no further, so that a short run is not
-// given all of it.
-TEST(HeapPrefault, TheFreeTopAScopeBeginsWithIsTouchedAheadOfTheRunAndNoFurther)
+// start) is the run's first memory: once a run has taken a pad's worth of
+// it, it is touched the pad's worth ahead of the run and no further; a
+// short run is left to touch its own few pages.
+TEST(HeapPrefault, TheFreeTopAScopeBeginsWithIsTouchedAheadOfALongRunAndNoFurther)
 {
     if (!ScopedHeapPrefault::Supported())
         GTEST_SKIP() << "the allocator of this build is not glibc's";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(TouchAFreshReserve(1), testing::ExitedWithCode(0), "");
-    // A later scope (a chart laid out, then written) does not take the
-    // pages an earlier one touched ahead for pages its run reached.
-    EXPECT_EXIT(TouchAFreshReserve(2), testing::ExitedWithCode(0), "");
+    constexpr std::size_t ahead = ScopedHeapPrefault::kAheadBytes;
+    EXPECT_EXIT(RunOnAFreshReserve(ahead + (std::size_t(4) << 20), false), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunOnAFreshReserve(std::size_t(2) << 20, false), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunOnAFreshReserve(ahead + (std::size_t(4) << 20), true), testing::ExitedWithCode(0), "");
 }
 
 TEST(HeapPrefault, AnInnerScopeEndingLeavesTheOuterOneTouching)
