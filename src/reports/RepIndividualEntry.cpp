@@ -17,6 +17,8 @@
 #include "platform/db/DbException.h"
 #include "platform/db/DbStatement.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -175,6 +177,26 @@ QString EntryPeopleMarks()
     return marks;
 }
 
+// Steps, for each chunk of the people, its statement (byIds or byRange,
+// the chunk bound from parameter 1 and bindRest given the parameter after
+// it), each row of one of the chunk's people given to take.
+template <class BindRest, class Take>
+void StepEntryPeopleChunks(DbDatabase& db, const QList<int>& ids, const QString& byIds, const QString& byRange,
+    BindRest bindRest, Take take)
+{
+    for (qsizetype from = 0; from < ids.size(); from += kEntryPeopleAtOnce) {
+        const CEntryPeopleChunk chunk(ids, from);
+        DbStatement& stmt = db.CachedStatement(chunk.IsRange() ? byRange : byIds);
+        const auto reset = qScopeGuard([&stmt] { stmt.Reset(); });
+        chunk.Bind(stmt, 1);
+        bindRest(stmt, chunk.IsRange() ? 3 : kEntryPeopleAtOnce + 1);
+        while (stmt.Step()) {
+            if (chunk.Has(stmt.Int64(0)))
+                take(stmt);
+        }
+    }
+}
+
 // The naming rows of the people (repeats and people not there passed over),
 // a few hundred to a query, each given to take.
 template <class Take>
@@ -184,36 +206,25 @@ void ReadEntryNamingRows(DbDatabase& db, const QList<int>& ids, Take take)
                                                   "[To Date], [Generation], [Surety] FROM [Individuals] WHERE ");
     static const QString byIds = columns + QStringLiteral("[ID] IN (%1)").arg(EntryPeopleMarks());
     static const QString byRange = columns + QStringLiteral("[ID] BETWEEN ? AND ?");
-    for (qsizetype from = 0; from < ids.size(); from += kEntryPeopleAtOnce) {
-        const CEntryPeopleChunk chunk(ids, from);
-        DbStatement& stmt = db.CachedStatement(chunk.IsRange() ? byRange : byIds);
-        const auto number = [&stmt](int column) {
-            return stmt.IsNull(column) ? qint32(NO_VALUE) : qint32(stmt.Int64(column));
-        };
-        const auto text = [&stmt](int column) { return stmt.IsNull(column) ? QString() : stmt.Text(column); };
-        chunk.Bind(stmt, 1);
-        try {
-            while (stmt.Step()) {
-                if (!chunk.Has(stmt.Int64(0)))
-                    continue;
-                EntryNamingRow row;
-                row.id = number(0);
-                row.name = text(1);
-                row.surname = text(2);
-                row.sex = text(3);
-                row.fromDate = number(4);
-                row.sequence = number(5);
-                row.toDate = number(6);
-                row.generation = number(7);
-                row.surety = quint8(stmt.Int64(8));
-                take(std::move(row));
-            }
-        } catch (...) {
-            stmt.Reset();
-            throw;
-        }
-        stmt.Reset();
-    }
+    StepEntryPeopleChunks(
+        db, ids, byIds, byRange, [](DbStatement&, int) {},
+        [&take](DbStatement& stmt) {
+            const auto number = [&stmt](int column) {
+                return stmt.IsNull(column) ? qint32(NO_VALUE) : qint32(stmt.Int64(column));
+            };
+            const auto text = [&stmt](int column) { return stmt.IsNull(column) ? QString() : stmt.Text(column); };
+            EntryNamingRow row;
+            row.id = number(0);
+            row.name = text(1);
+            row.surname = text(2);
+            row.sex = text(3);
+            row.fromDate = number(4);
+            row.sequence = number(5);
+            row.toDate = number(6);
+            row.generation = number(7);
+            row.surety = quint8(stmt.Int64(8));
+            take(std::move(row));
+        });
 }
 
 // A set standing on no row given the person's naming members, which are all
@@ -243,28 +254,19 @@ void ReadMarkedPrimaryNames(DbDatabase& db, const QList<int>& ids, QHash<int, QS
         + condition;
     static const QString byRange
         = QStringLiteral("SELECT [Ind ID], [Name] FROM [Individual Names] WHERE [Ind ID] BETWEEN ? AND ?") + condition;
-    for (qsizetype from = 0; from < ids.size(); from += kEntryPeopleAtOnce) {
-        const CEntryPeopleChunk chunk(ids, from);
-        DbStatement& stmt = db.CachedStatement(chunk.IsRange() ? byRange : byIds);
-        chunk.Bind(stmt, 1);
-        stmt.BindInt64(chunk.IsRange() ? 3 : kEntryPeopleAtOnce + 1, CIndNamesSet::kNamePrimary);
-        try {
-            qint64 last = 0;
-            bool any = false;
-            while (stmt.Step()) {
-                const qint64 person = stmt.Int64(0);
-                if ((any && person == last) || !chunk.Has(person))
-                    continue;
-                any = true;
-                last = person;
-                names.insert(int(person), stmt.IsNull(1) ? QString() : stmt.Text(1));
-            }
-        } catch (...) {
-            stmt.Reset();
-            throw;
-        }
-        stmt.Reset();
-    }
+    qint64 last = 0;
+    bool any = false;
+    StepEntryPeopleChunks(
+        db, ids, byIds, byRange,
+        [](DbStatement& stmt, int flags) { stmt.BindInt64(flags, CIndNamesSet::kNamePrimary); },
+        [&](DbStatement& stmt) {
+            const qint64 person = stmt.Int64(0);
+            if (any && person == last)
+                return;
+            any = true;
+            last = person;
+            names.insert(int(person), stmt.IsNull(1) ? QString() : stmt.Text(1));
+        });
 }
 
 void InsertClamped(QString& text, qsizetype at, const QString& inserted)
