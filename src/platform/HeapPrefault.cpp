@@ -181,7 +181,7 @@ void TouchAhead(Prefaulter& state, std::uintptr_t from, std::uintptr_t breakAtSt
 bool ScopedHeapPrefault::Supported()
 {
 #ifdef TAMRIX_HEAP_PREFAULT
-    return true;
+    return HeapReserve::ProcessAllocator() != HeapReserve::Allocator::kOther;
 #else
     return false;
 #endif
@@ -190,14 +190,20 @@ bool ScopedHeapPrefault::Supported()
 ScopedHeapPrefault::ScopedHeapPrefault()
 {
 #ifdef TAMRIX_HEAP_PREFAULT
+    if (!Supported())
+        return;
+    const bool glibc = HeapReserve::ProcessAllocator() == HeapReserve::Allocator::kGlibc;
     Prefaulter& state = PrefaulterState();
     std::lock_guard<std::mutex> scopes(state.scopes);
     if (state.depth++ > 0)
         return;
     // Grown ahead by the pad, and never given back while the thread reads
-    // the pages below the break.
-    ::mallopt(M_TRIM_THRESHOLD, INT32_MAX);
-    ::mallopt(M_TOP_PAD, int(kAheadBytes));
+    // the pages below the break. (The thread-caching allocator grows the
+    // heap by what it needs and gives nothing back: its reserve is larger.)
+    if (glibc) {
+        ::mallopt(M_TRIM_THRESHOLD, INT32_MAX);
+        ::mallopt(M_TOP_PAD, int(kAheadBytes));
+    }
     {
         std::lock_guard<std::mutex> guard(state.lock);
         state.stop = false;
@@ -208,8 +214,11 @@ ScopedHeapPrefault::ScopedHeapPrefault()
         // The free top below the break (the reserve the program made at its
         // start) is the memory the run takes first, and none of it has been
         // touched.
+        // The thread-caching allocator's reserve is its free top: it takes
+        // that range from its low end up.
         const std::uintptr_t brk = CurrentBreak();
-        const std::size_t freeTop = ::mallinfo2().keepcost;
+        const std::uintptr_t reserve = HeapReserve::ThreadCachingReserveStart();
+        const std::size_t freeTop = glibc ? ::mallinfo2().keepcost : reserve && reserve < brk ? brk - reserve : 0;
         const std::uintptr_t from = freeTop < brk ? brk - freeTop : brk;
         state.thread = std::thread([&state, from, brk] { TouchAhead(state, from, brk); });
     } catch (const std::system_error&) {
@@ -221,6 +230,8 @@ ScopedHeapPrefault::ScopedHeapPrefault()
 ScopedHeapPrefault::~ScopedHeapPrefault()
 {
 #ifdef TAMRIX_HEAP_PREFAULT
+    if (!Supported())
+        return;
     Prefaulter& state = PrefaulterState();
     std::lock_guard<std::mutex> scopes(state.scopes);
     if (--state.depth > 0)
@@ -233,8 +244,10 @@ ScopedHeapPrefault::~ScopedHeapPrefault()
     if (state.thread.joinable())
         state.thread.join();
     // Only once no thread reads the heap may it shrink again.
-    ::mallopt(M_TOP_PAD, kDefaultTopPad);
-    ::mallopt(M_TRIM_THRESHOLD, HeapReserve::RestingTrimThreshold());
+    if (HeapReserve::ProcessAllocator() == HeapReserve::Allocator::kGlibc) {
+        ::mallopt(M_TOP_PAD, kDefaultTopPad);
+        ::mallopt(M_TRIM_THRESHOLD, HeapReserve::RestingTrimThreshold());
+    }
 #endif
 }
 

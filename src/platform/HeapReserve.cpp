@@ -9,6 +9,7 @@
 
 // A sanitizer brings an allocator of its own: the heap is not glibc's.
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#include <dlfcn.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -104,19 +105,59 @@ ReservedRange ReserveAtTop()
     return range;
 }
 
+// The thread-caching allocator (the program links it, HeapReserve.h): one
+// block of kThreadCachingReserveBytes, which it takes from the system in
+// one piece at the heap's top, asked for in huge pages and freed, so that
+// the allocator carves its next spans out of it from its low end up. Its
+// thread caches are held to kThreadCachesBytes in all. The range asked
+// for; empty when the block could not be had.
+ReservedRange ReserveInThreadCachingHeap()
+{
+    using SetProperty = int (*)(const char*, std::size_t);
+    if (const auto set = reinterpret_cast<SetProperty>(::dlsym(RTLD_DEFAULT, "MallocExtension_SetNumericProperty")))
+        (void)set("tcmalloc.max_total_thread_cache_bytes", HeapReserve::kThreadCachesBytes);
+    void* const block = std::malloc(HeapReserve::kThreadCachingReserveBytes);
+    if (!block)
+        return {};
+    const auto from = reinterpret_cast<std::uintptr_t>(block);
+    const ReservedRange range{(from + kReserveHugePage - 1) & ~(kReserveHugePage - 1),
+        (from + HeapReserve::kThreadCachingReserveBytes) & ~(kReserveHugePage - 1)};
+    AskForHugePages(range);
+    std::free(block);
+    return range;
+}
+
+std::atomic<std::uintptr_t> g_threadCachingReserveFrom{0};
+
 #endif
 
 } // namespace
 
 namespace HeapReserve {
 
-bool Supported()
+Allocator ProcessAllocator()
 {
 #ifdef TAMRIX_HEAP_RESERVE
-    return true;
+    // Whichever library defines malloc first in the process's lookup order
+    // is the allocator: the executable's own libraries come before libc.
+    static const Allocator which = [] {
+        // The thread-caching allocator defines glibc's inner names too.
+        void* const malloc = ::dlsym(RTLD_DEFAULT, "malloc");
+        if (malloc && malloc == ::dlsym(RTLD_DEFAULT, "tc_malloc"))
+            return Allocator::kThreadCaching;
+        if (malloc && malloc == ::dlsym(RTLD_DEFAULT, "__libc_malloc"))
+            return Allocator::kGlibc;
+        return Allocator::kOther;
+    }();
+    return which;
 #else
-    return false;
+    return Allocator::kOther;
 #endif
+}
+
+bool Supported()
+{
+    return ProcessAllocator() == Allocator::kGlibc;
 }
 
 bool ReserveHeap()
@@ -124,9 +165,31 @@ bool ReserveHeap()
 #ifdef TAMRIX_HEAP_RESERVE
     static std::mutex lock;
     const std::lock_guard<std::mutex> guard(lock);
-    return ReserveAtTop().to != 0;
-#else
+    switch (ProcessAllocator()) {
+    case Allocator::kGlibc:
+        return ReserveAtTop().to != 0;
+    case Allocator::kThreadCaching: {
+        // Once: the allocator keeps the spans it was given.
+        static const bool reserved = [] {
+            const ReservedRange range = ReserveInThreadCachingHeap();
+            g_threadCachingReserveFrom = range.from;
+            return range.to != 0;
+        }();
+        return reserved;
+    }
+    case Allocator::kOther:
+        break;
+    }
+#endif
     return false;
+}
+
+std::uintptr_t ThreadCachingReserveStart()
+{
+#ifdef TAMRIX_HEAP_RESERVE
+    return g_threadCachingReserveFrom;
+#else
+    return 0;
 #endif
 }
 
