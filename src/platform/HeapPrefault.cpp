@@ -120,14 +120,13 @@ std::uintptr_t EndOfHighestPageInMemory(std::uintptr_t from, std::uintptr_t to, 
 // short run is left to touch its few pages itself, as touching ahead of it
 // would cost more than it saves. What the heap grows by while the scope
 // stands is the pad the run asked for, touched whole.
-void TouchAhead(Prefaulter& state, std::uintptr_t from, std::uintptr_t breakAtStart)
+void TouchAhead(Prefaulter& state, std::uintptr_t from, std::uintptr_t breakAtStart, std::uintptr_t ahead)
 {
     const std::uintptr_t mask = ~(PageSize() - 1);
     std::uintptr_t touched = (from + PageSize() - 1) & mask;
-    constexpr std::uintptr_t ahead = ScopedHeapPrefault::kAheadBytes;
     // Where the thread stops, on a huge page's edge: a huge page touched in
     // part comes into memory whole, and its rest is no page the run reached.
-    const auto aheadOf = [](std::uintptr_t at) { return (at + ahead + kHugePageBytes - 1) & ~(kHugePageBytes - 1); };
+    const auto aheadOf = [ahead](std::uintptr_t at) { return (at + ahead + kHugePageBytes - 1) & ~(kHugePageBytes - 1); };
     const std::uintptr_t longRunFrom = touched + ahead;
     std::uintptr_t limit = touched;
     std::vector<unsigned char> pages;
@@ -220,7 +219,8 @@ ScopedHeapPrefault::ScopedHeapPrefault()
         const std::uintptr_t reserve = HeapReserve::ThreadCachingReserveStart();
         const std::size_t freeTop = glibc ? ::mallinfo2().keepcost : reserve && reserve < brk ? brk - reserve : 0;
         const std::uintptr_t from = freeTop < brk ? brk - freeTop : brk;
-        state.thread = std::thread([&state, from, brk] { TouchAhead(state, from, brk); });
+        const std::uintptr_t ahead = glibc ? kAheadBytes : kThreadCachingAheadBytes;
+        state.thread = std::thread([&state, from, brk, ahead] { TouchAhead(state, from, brk, ahead); });
     } catch (const std::system_error&) {
         // No thread to spare: the run touches its own pages, as it did.
     }

@@ -21,8 +21,12 @@
 //     touches stays mapped); it is trimmed as before once the last scope
 //     ends.
 //   * Scopes nest: the first one starts the thread, the last one stops it.
-//   * Without the allocator this relies on (glibc's) or under a sanitizer
-//     (an allocator of its own), a scope does nothing.
+//   * With the thread-caching allocator the program links (HeapReserve.h),
+//     the free top is the reserve made in its heap, which it takes from its
+//     low end up as glibc takes its top; the heap is not grown ahead (that
+//     allocator grows it by what it needs), and the pages touched ahead of
+//     a long run are kThreadCachingAheadBytes.
+//   * With any other allocator (a sanitizer's), a scope does nothing.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +41,10 @@ public:
 
     // How far ahead of its allocations the heap is grown and touched.
     static constexpr std::size_t kAheadBytes = std::size_t(16) << 20;
+    // ... touched, with the thread-caching allocator (HeapReserve.h): its
+    // reserve is larger, and a report's peak memory higher than glibc's by
+    // its caches, so the pages touched and not yet used are fewer.
+    static constexpr std::size_t kThreadCachingAheadBytes = std::size_t(8) << 20;
     // Whether scopes do anything in this build.
     static bool Supported();
 };

@@ -147,7 +147,7 @@ void RunInTheReserve(std::size_t runBytes)
         Fail("no reserve", 0);
     if (!ScopedHeapPrefault::Supported())
         Fail("no prefault with this allocator", 0);
-    constexpr std::size_t ahead = ScopedHeapPrefault::kAheadBytes;
+    constexpr std::size_t ahead = ScopedHeapPrefault::kThreadCachingAheadBytes;
     const std::uintptr_t page = PageOfTest();
     const std::uintptr_t start = HeapReserve::ThreadCachingReserveStart();
     const std::uintptr_t end = start + HeapReserve::kThreadCachingReserveBytes - kHuge;
@@ -203,7 +203,7 @@ TEST(ThreadCachingHeap, TheReserveIsTouchedAheadOfALongRunAndNoFurther)
     if (!ThreadCaching())
         GTEST_SKIP() << "this build links no thread-caching allocator";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr std::size_t ahead = ScopedHeapPrefault::kAheadBytes;
+    constexpr std::size_t ahead = ScopedHeapPrefault::kThreadCachingAheadBytes;
     EXPECT_EXIT(RunInTheReserve(ahead + (std::size_t(4) << 20)), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(RunInTheReserve(std::size_t(2) << 20), testing::ExitedWithCode(0), "");
 }
