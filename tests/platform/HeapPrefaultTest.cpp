@@ -1,6 +1,7 @@
 #include "platform/HeapPrefault.h"
 
 #include "platform/HeapReserve.h"
+#include "platform/HeapPages.h"
 
 #include <gtest/gtest.h>
 
@@ -32,20 +33,9 @@ std::uintptr_t BreakOfTest()
     return reinterpret_cast<std::uintptr_t>(::sbrk(0));
 }
 
-// The pages of [from, to) not in memory.
 std::size_t PagesNotInMemory(std::uintptr_t from, std::uintptr_t to)
 {
-    const std::uintptr_t page = PageSizeOfTest();
-    from &= ~(page - 1);
-    std::vector<unsigned char> resident((to - from + page - 1) / page);
-    if (resident.empty())
-        return 0;
-    if (::mincore(reinterpret_cast<void*>(from), to - from, resident.data()) != 0)
-        return resident.size();
-    std::size_t missing = 0;
-    for (const unsigned char flags : resident)
-        missing += (flags & 1) ? 0 : 1;
-    return missing;
+    return heappages::NotInMemory(from, to);
 }
 
 // Blocks the allocator takes from the heap's top (well below the size it
@@ -80,13 +70,7 @@ struct GrownHeap
 // Waits (a few seconds at most) until the pad is in memory; the pages left.
 std::size_t WaitForPad(const GrownHeap& heap)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::size_t missing = PagesNotInMemory(heap.lastEnd, heap.breakAfter);
-    while (missing > 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        missing = PagesNotInMemory(heap.lastEnd, heap.breakAfter);
-    }
-    return missing;
+    return heappages::WaitUntilInMemory(heap.lastEnd, heap.breakAfter);
 }
 
 TEST(HeapPrefault, TheHeapIsGrownAheadAndItsNewPagesTouchedWithoutChangingThem)
@@ -193,21 +177,14 @@ TEST(HeapPrefault, ThePagesTouchedAheadLieInHugePages)
         if (runBytes >= ahead) {
             // A long run finds the pages after it in memory.
             const std::uintptr_t nearTo = std::min(breakBefore, reached + ahead / 2);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            std::size_t nearMissing = PagesNotInMemory(reached + page, nearTo);
-            while (nearMissing > 0 && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                nearMissing = PagesNotInMemory(reached + page, nearTo);
-            }
+            const std::size_t nearMissing = heappages::WaitUntilInMemory(reached + page, nearTo);
             if (nearMissing > 0)
                 fail("pages after a long run not in memory", nearMissing);
         }
-        // Time enough for the thread to go on through the whole top, were
-        // it to.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Nothing of the top beyond, however long the thread goes on.
+        if (const std::size_t touched = heappages::InMemoryAfterAWhile(farFrom, breakBefore))
+            fail("pages beyond the run touched", touched);
         farMissing = PagesNotInMemory(farFrom, breakBefore);
-        if (farMissing < (breakBefore - farFrom) / page)
-            fail("pages beyond the run touched", (breakBefore - farFrom) / page - farMissing);
         if (BreakOfTest() != breakBefore)
             fail("the heap grew", BreakOfTest() - breakBefore);
     }

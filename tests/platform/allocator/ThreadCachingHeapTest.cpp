@@ -4,11 +4,11 @@
 // the way of the reserve.
 #include "platform/HeapPrefault.h"
 #include "platform/HeapReserve.h"
+#include "platform/HeapPages.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,22 +16,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <dlfcn.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
 constexpr std::size_t kBlock = 32 * 1024;
-
-std::uintptr_t PageOfTest()
-{
-    return std::uintptr_t(::sysconf(_SC_PAGESIZE));
-}
 
 std::uintptr_t BreakNow()
 {
@@ -42,22 +35,6 @@ std::uintptr_t BreakNow()
 {
     std::fprintf(stderr, "%s: %zu\n", what, value);
     std::_Exit(1);
-}
-
-// The pages of [from, to) not in memory.
-std::size_t PagesNotInMemory(std::uintptr_t from, std::uintptr_t to)
-{
-    const std::uintptr_t page = PageOfTest();
-    from &= ~(page - 1);
-    if (to <= from)
-        return 0;
-    std::vector<unsigned char> resident((to - from + page - 1) / page);
-    if (::mincore(reinterpret_cast<void*>(from), to - from, resident.data()) != 0)
-        return resident.size();
-    std::size_t missing = 0;
-    for (const unsigned char flags : resident)
-        missing += (flags & 1) ? 0 : 1;
-    return missing;
 }
 
 // Whether the mapping holding the address is asked for in huge pages.
@@ -148,7 +125,7 @@ void RunInTheReserve(std::size_t runBytes)
     if (!ScopedHeapPrefault::Supported())
         Fail("no prefault with this allocator", 0);
     constexpr std::size_t ahead = ScopedHeapPrefault::kThreadCachingAheadBytes;
-    const std::uintptr_t page = PageOfTest();
+    const std::uintptr_t page = heappages::PageSize();
     const std::uintptr_t start = HeapReserve::ThreadCachingReserveStart();
     const std::uintptr_t end = start + HeapReserve::kThreadCachingReserveBytes - kHuge;
     const std::uintptr_t breakBefore = BreakNow();
@@ -168,22 +145,12 @@ void RunInTheReserve(std::size_t runBytes)
         if (runBytes < ahead) {
             farFrom = ((reached + kHuge - 1) & ~(kHuge - 1)) + kHuge;
         } else {
-            const std::uintptr_t nearTo = reached + ahead / 2;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            std::size_t nearMissing = PagesNotInMemory(reached + page, nearTo);
-            while (nearMissing > 0 && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                nearMissing = PagesNotInMemory(reached + page, nearTo);
-            }
-            if (nearMissing > 0)
-                Fail("pages after a long run not in memory", nearMissing);
+            if (const std::size_t missing = heappages::WaitUntilInMemory(reached + page, reached + ahead / 2))
+                Fail("pages after a long run not in memory", missing);
         }
-        // Time enough for the thread to go on through the whole reserve,
-        // were it to.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const std::size_t farMissing = PagesNotInMemory(farFrom, end);
-        if (farMissing < (end - farFrom) / page)
-            Fail("pages beyond the run touched", (end - farFrom) / page - farMissing);
+        // Nothing of the reserve beyond, however long the thread goes on.
+        if (const std::size_t touched = heappages::InMemoryAfterAWhile(farFrom, end))
+            Fail("pages beyond the run touched", touched);
         if (BreakNow() != breakBefore)
             Fail("the heap grew", BreakNow() - breakBefore);
     }
