@@ -32,7 +32,7 @@
 //     once it is used up. That allocator takes the heap a megabyte at a
 //     time, so its reserve is larger. Its thread caches are held to
 //     kThreadCachesBytes, a quarter of its default, so that a long report's
-//     peak memory stays near glibc's.
+//     peak memory stays within a sixth of glibc's.
 //   * With any other allocator (a sanitizer's) nothing is done.
 #pragma once
 
@@ -66,8 +66,8 @@ std::uintptr_t ThreadCachingReserveStart();
 // reserve once it stands, glibc's default before.
 int RestingTrimThreshold();
 
-// Whether glibc's allocator serves the process, which the heap's free
-// top and the prefault scopes (HeapPrefault.h) are made for.
+// Whether glibc's allocator serves the process: the reserve at the heap's
+// free top (kReserveBytes, the pad and threshold around it) is made for it.
 bool Supported();
 
 } // namespace HeapReserve
