@@ -2,6 +2,7 @@
 
 #include "layout/RichBox.h"
 #include "platform/LogFontEx.h"
+#include "platform/ThreadPriority.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -93,6 +94,9 @@ CRichBoxMeasurer::Scope::~Scope()
 
 void CRichBoxMeasurer::Work()
 {
+    // The thread that lays out the pages comes first when the machine is
+    // busy: it measures itself what no worker reached in time.
+    ThreadPriority::LowerCallingThread();
     CRichTextFormatter::PinThreadDevice(m_pDevice);
     {
         // The worker's own formatter keeps its own laid-out texts and goes

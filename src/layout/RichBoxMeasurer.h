@@ -25,6 +25,9 @@
 //     anything the workers read goes (they read only their own copies).
 //   * Without a GUI application (fonts need one) or without a spare core
 //     there are no workers and nothing is queued.
+//   * The workers run at a lower priority than the thread that made the
+//     measurer (ThreadPriority.h): on a busy machine that thread keeps its
+//     core, and measures itself a box no worker reached in time.
 //   * Calling thread (the user-interface thread) only, but for the workers.
 #pragma once
 

@@ -13,9 +13,14 @@
 #include "layout/RichBox.h"
 #include "layout/RichBoxMeasurer.h"
 #include "layout/RichTextFormatter.h"
+#include "platform/ThreadPriority.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QHash>
+#include <QMap>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QThread>
@@ -23,6 +28,8 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -854,6 +861,62 @@ TEST(RichBoxMeasurerTest, WithoutWorkersNothingIsQueued)
     CRichBoxMeasurer defaults;
     EXPECT_GE(defaults.Workers(), 0);
     EXPECT_LE(defaults.Workers(), 4);
+}
+
+// The nice value of each thread of this process other than the calling one,
+// by thread ID.
+QHash<int, int> OtherThreadsNice()
+{
+    QHash<int, int> nice;
+    const pid_t self = gettid();
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (task.toInt() == self)
+            continue;
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 16)
+            nice.insert(task.toInt(), fields.at(16).toInt());
+    }
+    return nice;
+}
+
+int NiceOfCallingThread()
+{
+    QFile own(QStringLiteral("/proc/self/task/%1/stat").arg(gettid()));
+    if (!own.open(QIODevice::ReadOnly))
+        return -100;
+    const QByteArray line = own.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ').at(16).toInt();
+}
+
+TEST(RichBoxMeasurerTest, TheWorkersYieldToTheThreadThatLaysOutThePages)
+{
+    const int mainNice = NiceOfCallingThread();
+    ASSERT_LT(mainNice, 19);
+    const int lowered = std::min(19, mainNice + ThreadPriority::kWorkAheadSteps);
+    const QHash<int, int> before = OtherThreadsNice();
+    // The threads started since, at each nice value.
+    const auto started = [&before] {
+        QMap<int, int> atNice;
+        const QHash<int, int> now = OtherThreadsNice();
+        for (auto thread = now.cbegin(); thread != now.cend(); ++thread)
+            if (!before.contains(thread.key()))
+                ++atNice[thread.value()];
+        return atNice;
+    };
+
+    CRichBoxMeasurer measurer(2);
+    ASSERT_EQ(measurer.Workers(), 2);
+    // Each worker lowers itself as it starts.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (started().value(lowered) < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(started(), (QMap<int, int>{{lowered, 2}}));
+    // The thread that made the measurer keeps its priority.
+    EXPECT_EQ(NiceOfCallingThread(), mainNice);
 }
 
 } // namespace
