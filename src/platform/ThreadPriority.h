@@ -1,20 +1,19 @@
 // The scheduling priority of helper threads that work ahead of the thread a
 // user waits on.
 //
-// Rich-text boxes are measured ahead of pagination on a few worker threads
-// while the user-interface thread writes a report; when other programs keep
-// the machine's cores busy, every thread of the program shares them with
-// theirs, and the thread that writes the report (the one the whole run
-// waits on) got no more than the workers it was keeping busy. A helper
-// thread that lowers its own priority leaves its core to that thread first.
-// Nothing waits for a worker that falls behind: a box not yet measured is
-// measured by the thread that needs it.
+// When other programs keep the machine's cores busy, every thread of the
+// program shares them with theirs, and the thread the user waits on gets no
+// more of its core than the helpers it keeps busy. A helper that lowers its
+// own priority leaves its core to that thread first; its work must be such
+// that nothing waits long for it (work ahead that the waiting thread can do
+// itself when the helper has not reached it).
 //
 // Guarantees:
 //   * Only the calling thread's priority changes: the process's other
 //     threads, and threads started later by others, keep theirs.
 //   * The priority is lowered from the thread's own (a program started at a
-//     lower priority keeps the difference), never below the lowest.
+//     lower priority keeps the difference), never below the lowest, and
+//     never raised.
 #pragma once
 
 namespace ThreadPriority {
