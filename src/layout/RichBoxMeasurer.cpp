@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -23,6 +24,12 @@ CRichBoxMeasurer*& ActiveMeasurer()
 {
     thread_local CRichBoxMeasurer* active = nullptr;
     return active;
+}
+
+std::atomic<bool>& NewWorkersHeld()
+{
+    static std::atomic<bool> held{false};
+    return held;
 }
 
 bool SameFont(const CLogFontEx* a, const CLogFontEx* b)
@@ -44,6 +51,7 @@ CRichBoxMeasurer::CRichBoxMeasurer(int workers, int window, int writtenWindow)
         workers = std::min(kMostWorkers, QThread::idealThreadCount() - 1);
     if (workers <= 0)
         return;
+    m_bHeld = NewWorkersHeld();
     // The device and the font are the user-interface thread's, fixed now;
     // a measurement made with others is not taken.
     m_pDevice = CRichTextFormatter::ReferenceDevice();
@@ -109,7 +117,7 @@ void CRichBoxMeasurer::Work()
             {
                 std::unique_lock lock(m_mutex);
                 ++m_nIdle;
-                m_queued.wait(lock, [this] { return m_bStopping || !m_queue.empty(); });
+                m_queued.wait(lock, [this] { return m_bStopping || (!m_bHeld && !m_queue.empty()); });
                 --m_nIdle;
                 m_nWaking = std::max(0, m_nWaking - 1);
                 if (m_bStopping)
@@ -242,6 +250,8 @@ bool CRichBoxMeasurer::QueueWritten(const CRichBox* box, QString head, QString b
         if (job->writtenFormat >= 0)
             job->source = box->m_text;
         m_jobs.emplace(box, job);
+        m_writtenOrder.push_back(job);
+        PassMeasuredWritten();
         m_queue.push_back(std::move(job));
         ++m_nWritten;
         // One worker drains the queue; another is woken when it falls
@@ -395,6 +405,41 @@ bool CRichBoxMeasurer::MeasuredText(const CRichBox* box, const QString& head, co
         return false;
     *text = job.measured.text;
     return true;
+}
+
+void CRichBoxMeasurer::PassMeasuredWritten()
+{
+    // (Locked.) A job taken, forgotten or dropped is no longer its box's.
+    while (!m_writtenOrder.empty()) {
+        const std::shared_ptr<Job>& job = m_writtenOrder.front();
+        const auto it = m_jobs.find(job->box);
+        if (it != m_jobs.end() && it->second == job && (job->state == Job::kQueued || job->state == Job::kRunning))
+            return;
+        m_writtenOrder.pop_front();
+    }
+}
+
+const CRichBox* CRichBoxMeasurer::FirstWrittenUnmeasured()
+{
+    if (m_threads.empty())
+        return nullptr;
+    const std::lock_guard lock(m_mutex);
+    PassMeasuredWritten();
+    return m_writtenOrder.empty() ? nullptr : m_writtenOrder.front()->box;
+}
+
+bool CRichBoxMeasurer::HoldNewWorkersForTests(bool held)
+{
+    return NewWorkersHeld().exchange(held);
+}
+
+void CRichBoxMeasurer::ReleaseWorkersForTests()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_bHeld = false;
+    }
+    m_queued.notify_all();
 }
 
 void CRichBoxMeasurer::Settle()

@@ -27,7 +27,9 @@
 //     there are no workers and nothing is queued.
 //   * The workers run at a lower priority than the thread that made the
 //     measurer (ThreadPriority.h): on a busy machine that thread keeps its
-//     core, and measures itself a box no worker reached in time.
+//     core, and measures itself a box no worker reached in time. A caller
+//     that need not walk further yet stops before the first box queued as
+//     written and not yet measured (FirstWrittenUnmeasured).
 //   * Calling thread (the user-interface thread) only, but for the workers.
 #pragma once
 
@@ -120,7 +122,14 @@ public:
     // otherwise; nothing is waited for.
     bool MeasuredText(const CRichBox* box, const QString& head, const QString& body, const QString& tail,
         QString* text);
-    // Waits until the workers have measured every box queued.
+    // The first box queued as written whose measurement is not made yet
+    // (waiting for a worker, or being made), in the order the boxes were
+    // queued; null when every box queued as written is measured, taken or
+    // forgotten. A walk that ends before it neither waits for a worker nor
+    // measures a box a worker was to measure.
+    const CRichBox* FirstWrittenUnmeasured();
+    // Waits until the workers have measured every box queued (never while
+    // they are held for tests).
     void Settle();
     // A walk begins again over a list that lost the objects walked before:
     // what was queued for the last walk goes; the boxes queued as written
@@ -128,6 +137,12 @@ public:
     void RestartWalk();
     // Drops whatever is kept for a box that is about to go.
     void Forget(const CRichBox* box);
+
+    // For tests: the workers of measurers made while held take no job until
+    // released (a walk then measures every box itself, never waiting);
+    // returns the last setting.
+    static bool HoldNewWorkersForTests(bool held);
+    void ReleaseWorkersForTests();
 
 private:
     struct Job {
@@ -164,6 +179,9 @@ private:
     int WakesDue(size_t most);
     void Wake(int wakes);
     void Forget(std::unordered_map<const CRichBox*, std::shared_ptr<Job>>::iterator it);
+    // Drops the jobs queued as written that are no longer waiting or being
+    // made from the front of their order (locked).
+    void PassMeasuredWritten();
 
     int m_nWindow;
     int m_nWrittenWindow;
@@ -182,12 +200,16 @@ private:
     // forgotten since): those the walk passed are dropped from the front
     // without looking through the jobs queued as written.
     std::deque<std::shared_ptr<Job>> m_walking;
+    // The jobs queued as written in the order they were queued, from the
+    // first one not yet measured on (as PassMeasuredWritten leaves them).
+    std::deque<std::shared_ptr<Job>> m_writtenOrder;
     // Workers waiting for a job, and of them those woken already: a job
     // queued wakes one only when one waits that no other job woke.
     int m_nIdle = 0, m_nWaking = 0;
     // Threads waiting for a job to end: a worker wakes them only then.
     int m_nAwaiting = 0;
     bool m_bStopping = false;
+    bool m_bHeld = false;
     // Qt threads: a text document starts timers, which need one.
     std::vector<std::unique_ptr<QThread>> m_threads;
 };

@@ -397,6 +397,7 @@ bool CGenRepDoc::WriteLaidOutPages(CWrittenBoxHandOver* handOver, bool last)
     StreamedFile& file = *m_streamed;
     if (file.failed)
         return false;
+    CRichBoxMeasurer* measurer = handOver ? handOver->Measurer() : nullptr;
     qsizetype cut = GetObjects().size();
     if (!last) {
         // Contents and an index learn their page numbers from the whole
@@ -409,8 +410,21 @@ bool CGenRepDoc::WriteLaidOutPages(CWrittenBoxHandOver* handOver, bool last)
         const qsizetype left = std::max<qsizetype>(1, RunObjectsLeft().load());
         if (GetObjects().size() < 2 * left)
             return true;
+        qsizetype end = GetObjects().size() - left;
+        // Nor does a run reach a block the threads have not measured yet
+        // (they fall behind on a busy machine): its pages would wait for
+        // them, or measure it here a second time. It is laid out with a
+        // later run.
+        if (const CRichBox* unmeasured = measurer ? measurer->FirstWrittenUnmeasured() : nullptr) {
+            for (qsizetype i = 0; i < end; ++i) {
+                if (GetObjects().at(i) == unmeasured) {
+                    end = i;
+                    break;
+                }
+            }
+        }
         cut = 0;
-        for (qsizetype i = GetObjects().size() - left; i > 0 && cut == 0; --i)
+        for (qsizetype i = end; i > 0 && cut == 0; --i)
             if (GetObjects().at(i)->m_bNewOutputPage)
                 cut = i;
         if (cut == 0)
@@ -420,7 +434,6 @@ bool CGenRepDoc::WriteLaidOutPages(CWrittenBoxHandOver* handOver, bool last)
     std::vector<std::unique_ptr<CDrawObj>> later = TakeObjects(cut, GetObjects().size());
     const auto putBack = qScopeGuard([this, &later] { AppendObjects(std::move(later)); });
 
-    CRichBoxMeasurer* measurer = handOver ? handOver->Measurer() : nullptr;
     if (!measurer) {
         if (!file.ownMeasurer)
             file.ownMeasurer = std::make_unique<CRichBoxMeasurer>();

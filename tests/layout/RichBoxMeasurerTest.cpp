@@ -863,6 +863,55 @@ TEST(RichBoxMeasurerTest, WithoutWorkersNothingIsQueued)
     EXPECT_LE(defaults.Workers(), 4);
 }
 
+// The first box queued as written and not yet measured is the one a walk
+// must stop before: boxes forgotten or taken back are passed, and once the
+// workers have measured them all there is none.
+TEST(RichBoxMeasurerTest, TheFirstWrittenBoxNotYetMeasuredIsKnownInTheOrderQueued)
+{
+    AheadReportDoc doc;
+    doc.m_DocText = kAheadHeader;
+    for (int i = 0; i < 5; ++i)
+        AddAheadBox(doc, AheadWords(i, 20));
+    const QList<CDrawObj*> objects = doc.GetObjects();
+    auto box = [&](int i) { return static_cast<CRichBox*>(objects[i]); };
+
+    const bool before = CRichBoxMeasurer::HoldNewWorkersForTests(true);
+    CRichBoxMeasurer measurer(2);
+    CRichBoxMeasurer::HoldNewWorkersForTests(before);
+    EXPECT_EQ(measurer.FirstWrittenUnmeasured(), nullptr) << "nothing queued";
+    for (int i = 0; i < 5; ++i) {
+        QString head, tail;
+        int start = 0, width = 0;
+        unsigned flags = 0;
+        ASSERT_TRUE(box(i)->MeasureRequestOnceNumbered(box(i)->m_text, kAheadHeader, &head, &tail, &start, &width,
+            &flags));
+        ASSERT_TRUE(measurer.QueueWritten(box(i), head, box(i)->m_text, tail, start, width, flags));
+    }
+    // The workers are held: every box waits, the first queued first.
+    EXPECT_EQ(measurer.FirstWrittenUnmeasured(), box(0));
+    EXPECT_EQ(measurer.FirstWrittenUnmeasured(), box(0)) << "asking again changes nothing";
+    measurer.Forget(box(0));
+    EXPECT_EQ(measurer.FirstWrittenUnmeasured(), box(1));
+    // Taken while still waiting: measured by the caller, not by a worker.
+    CRichTextFormatter::Measured measured;
+    EXPECT_FALSE(measurer.Take(box(1), &measured));
+    EXPECT_EQ(measurer.FirstWrittenUnmeasured(), box(2));
+    // A box further on that goes does not move the first.
+    measurer.Forget(box(3));
+    EXPECT_EQ(measurer.FirstWrittenUnmeasured(), box(2));
+
+    measurer.ReleaseWorkersForTests();
+    measurer.Settle();
+    EXPECT_EQ(measurer.FirstWrittenUnmeasured(), nullptr);
+    // Measured, not yet taken: the walk takes them without waiting.
+    for (int i : {2, 4}) {
+        EXPECT_TRUE(measurer.Take(box(i), &measured)) << i;
+        EXPECT_FALSE(measured.text.isEmpty()) << i;
+    }
+    CRichBoxMeasurer none(0);
+    EXPECT_EQ(none.FirstWrittenUnmeasured(), nullptr);
+}
+
 // The nice value of each thread of this process other than the calling one,
 // by thread ID.
 QHash<int, int> OtherThreadsNice()

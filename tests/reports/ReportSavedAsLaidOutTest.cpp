@@ -9,6 +9,7 @@
 #include "database/LineageStruct.h"
 #include "layout/GenDoc.h"
 #include "layout/RichBox.h"
+#include "layout/RichBoxMeasurer.h"
 #include "platform/AppServices.h"
 #include "platform/ProgressWnd.h"
 #include "platform/db/DbDatabase.h"
@@ -43,6 +44,7 @@ protected:
         CGenRepDoc::SetStreamedByteLimitForTests(-1);
         CGenRepDoc::SetObjectsLeftByRunForTests(256);
         CWrittenBoxHandOver::SetWorkersForTests(-1);
+        CRichBoxMeasurer::HoldNewWorkersForTests(false);
         AppServices::cancelAfterPumps(-1);
         AppServices::progress().ClearCancel();
         ImportedFamilyTest::TearDown();
@@ -230,6 +232,53 @@ TEST_F(ReportSavedAsLaidOutTest, RunThatCannotFinishLeavesTheChosenFileAsItWas)
     ASSERT_EQ(report.GenerateToFile(Options([](CRepOptionsDoc&) {}), path, nullptr), 1);
     EXPECT_TRUE(Bytes(path).startsWith("{\\rtf1"));
     EXPECT_GT(Bytes(path).size(), earlier.size());
+}
+
+// Runs of pages are written as the measuring threads keep up: a run never
+// reaches a block they have not measured, so that laying it out neither
+// waits for them nor measures the block again. Threads that measure nothing
+// hold every page back to the end, and the file is the same.
+TEST_F(ReportSavedAsLaidOutTest, PagesWaitForTheBlocksTheMeasuringThreadsHaveNotReached)
+{
+    const QString whole = folder.filePath(QStringLiteral("whole.rtf"));
+    {
+        CGenRepDoc generated;
+        ASSERT_EQ(generated.Generate(Options([](CRepOptionsDoc&) {}), nullptr), 1);
+        ASSERT_TRUE(generated.OnSaveDocument(whole));
+    }
+    const int people = int(Everyone().size());
+    CGenRepDoc::SetObjectsLeftByRunForTests(4);
+    struct Case {
+        const char* what;
+        bool held;
+    };
+    for (const Case c : {Case{"no measuring threads", false}, Case{"measuring threads held", true}}) {
+        SCOPED_TRACE(c.what);
+        CWrittenBoxHandOver::SetWorkersForTests(c.held ? 2 : 0);
+        CRichBoxMeasurer::HoldNewWorkersForTests(c.held);
+        // Cancelled halfway through the people: the pages laid out and
+        // written by then are gone from the report, the rest are not.
+        AppServices::cancelAfterPumps(people);
+        const QString path = folder.filePath(QStringLiteral("cancelled.rtf"));
+        CGenRepDoc cancelled;
+        EXPECT_EQ(cancelled.GenerateToFile(Options([](CRepOptionsDoc&) {}), path, nullptr), 0);
+        AppServices::cancelAfterPumps(-1);
+        AppServices::progress().ClearCancel();
+        const qsizetype kept = cancelled.GetObjects().size();
+        if (c.held)
+            EXPECT_GE(kept, people / 4) << "pages were laid out past blocks no thread had measured";
+        else
+            EXPECT_LT(kept, 40) << "the pages were not written as they were laid out";
+        EXPECT_FALSE(QFile::exists(path));
+
+        const QString streamed = folder.filePath(QStringLiteral("streamed.rtf"));
+        CGenRepDoc saved;
+        ASSERT_EQ(saved.GenerateToFile(Options([](CRepOptionsDoc&) {}), streamed, nullptr), 1)
+            << saved.ErrorMessage().toStdString();
+        EXPECT_EQ(Bytes(streamed), Bytes(whole));
+        EXPECT_TRUE(saved.GetObjects().isEmpty());
+        EXPECT_EQ(LeftBeside(), QStringList());
+    }
 }
 
 } // namespace
