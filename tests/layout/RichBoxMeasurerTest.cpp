@@ -268,6 +268,29 @@ CRichBox* AddAheadBox(CGenDoc& doc, const QString& text)
     return static_cast<CRichBox*>(doc.AddObject(std::move(owned)));
 }
 
+// A report of boxes of words, each written with the report's document text
+// in front.
+struct AheadBoxes {
+    AheadBoxes(int count, int words)
+    {
+        doc.m_DocText = kAheadHeader;
+        for (int i = 0; i < count; ++i)
+            AddAheadBox(doc, AheadWords(i, words));
+    }
+    CRichBox* box(int i) const { return static_cast<CRichBox*>(doc.GetObjects()[i]); }
+    AheadReportDoc doc;
+};
+
+// Queues the box as the report hands it over once written.
+bool QueueAsWritten(CRichBoxMeasurer& measurer, CRichBox* box)
+{
+    QString head, tail;
+    int start = 0, width = 0;
+    unsigned flags = 0;
+    return box->MeasureRequestOnceNumbered(box->m_text, kAheadHeader, &head, &tail, &start, &width, &flags)
+        && measurer.QueueWritten(box, head, box->m_text, tail, start, width, flags);
+}
+
 struct AheadFlow {
     AheadReportDoc doc;
     CFlowPage page;
@@ -756,23 +779,15 @@ TEST(RichBoxMeasurerTest, ABoxTakesTheTextMeasuredAheadOnlyForItsVeryParts)
 // written box the walk took over and passed without taking goes.
 TEST(RichBoxMeasurerTest, AFewWrittenBoxesAreMeasuredAndThosePassedGo)
 {
-    AheadReportDoc doc;
-    doc.m_DocText = kAheadHeader;
-    for (int i = 0; i < 4; ++i)
-        AddAheadBox(doc, AheadWords(i, 25));
-    const QList<CDrawObj*> objects = doc.GetObjects();
-    auto box = [&](int i) { return static_cast<CRichBox*>(objects[i]); };
+    const AheadBoxes boxes(4, 25);
+    const QList<CDrawObj*> objects = boxes.doc.GetObjects();
+    auto box = [&](int i) { return boxes.box(i); };
     CRichBoxMeasurer measurer(2, 8, 8);
     // The workers wait idle before the boxes come (a worker still starting
     // would find them queued without being woken).
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    for (int i = 0; i < 3; ++i) {
-        QString head, tail;
-        int start = 0, width = 0;
-        unsigned flags = 0;
-        ASSERT_TRUE(box(i)->MeasureRequestOnceNumbered(box(i)->m_text, kAheadHeader, &head, &tail, &start, &width, &flags));
-        ASSERT_TRUE(measurer.QueueWritten(box(i), head, box(i)->m_text, tail, start, width, flags));
-    }
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(QueueAsWritten(measurer, box(i)));
     measurer.Settle();
     measurer.QueueAhead(objects, 0);
     measurer.Settle();
@@ -868,25 +883,15 @@ TEST(RichBoxMeasurerTest, WithoutWorkersNothingIsQueued)
 // workers have measured them all there is none.
 TEST(RichBoxMeasurerTest, TheFirstWrittenBoxNotYetMeasuredIsKnownInTheOrderQueued)
 {
-    AheadReportDoc doc;
-    doc.m_DocText = kAheadHeader;
-    for (int i = 0; i < 5; ++i)
-        AddAheadBox(doc, AheadWords(i, 20));
-    const QList<CDrawObj*> objects = doc.GetObjects();
-    auto box = [&](int i) { return static_cast<CRichBox*>(objects[i]); };
+    const AheadBoxes boxes(5, 20);
+    auto box = [&](int i) { return boxes.box(i); };
 
     const bool before = CRichBoxMeasurer::HoldNewWorkersForTests(true);
     CRichBoxMeasurer measurer(2);
     CRichBoxMeasurer::HoldNewWorkersForTests(before);
     EXPECT_EQ(measurer.FirstWrittenUnmeasured(), nullptr) << "nothing queued";
-    for (int i = 0; i < 5; ++i) {
-        QString head, tail;
-        int start = 0, width = 0;
-        unsigned flags = 0;
-        ASSERT_TRUE(box(i)->MeasureRequestOnceNumbered(box(i)->m_text, kAheadHeader, &head, &tail, &start, &width,
-            &flags));
-        ASSERT_TRUE(measurer.QueueWritten(box(i), head, box(i)->m_text, tail, start, width, flags));
-    }
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(QueueAsWritten(measurer, box(i)));
     // The workers are held: every box waits, the first queued first.
     EXPECT_EQ(measurer.FirstWrittenUnmeasured(), box(0));
     EXPECT_EQ(measurer.FirstWrittenUnmeasured(), box(0)) << "asking again changes nothing";
