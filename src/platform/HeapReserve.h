@@ -32,7 +32,7 @@
 //     once it is used up. That allocator takes the heap a megabyte at a
 //     time, so its reserve is larger. Its thread caches are held to
 //     kThreadCachesBytes, a quarter of its default, so that a long report's
-//     peak memory stays within a sixth of glibc's.
+//     peak memory stays no more than a sixth above glibc's.
 //   * With any other allocator (a sanitizer's) nothing is done.
 #pragma once
 

@@ -5,6 +5,7 @@
 // its window, and boxes flowed with it take the same pages, pieces and
 // sizes as boxes flowed without it.
 #include "FlowPaginator.h"
+#include "support/ThreadNice.h"
 
 #include "layout/FlowPage.h"
 #include "layout/GenDoc.h"
@@ -17,10 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QHash>
 #include <QMap>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QThread>
@@ -917,45 +916,16 @@ TEST(RichBoxMeasurerTest, TheFirstWrittenBoxNotYetMeasuredIsKnownInTheOrderQueue
     EXPECT_EQ(none.FirstWrittenUnmeasured(), nullptr);
 }
 
-// The nice value of each thread of this process other than the calling one,
-// by thread ID.
-QHash<int, int> OtherThreadsNice()
-{
-    QHash<int, int> nice;
-    const pid_t self = gettid();
-    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (task.toInt() == self)
-            continue;
-        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 16)
-            nice.insert(task.toInt(), fields.at(16).toInt());
-    }
-    return nice;
-}
-
-int NiceOfCallingThread()
-{
-    QFile own(QStringLiteral("/proc/self/task/%1/stat").arg(gettid()));
-    if (!own.open(QIODevice::ReadOnly))
-        return -100;
-    const QByteArray line = own.readAll();
-    return line.mid(line.lastIndexOf(')') + 2).split(' ').at(16).toInt();
-}
-
 TEST(RichBoxMeasurerTest, TheWorkersYieldToTheThreadThatLaysOutThePages)
 {
-    const int mainNice = NiceOfCallingThread();
+    const int mainNice = NiceOfThread(gettid());
     ASSERT_LT(mainNice, 19);
     const int lowered = std::min(19, mainNice + ThreadPriority::kWorkAheadSteps);
-    const QHash<int, int> before = OtherThreadsNice();
+    const QHash<int, int> before = NiceOfOtherThreads();
     // The threads started since, at each nice value.
     const auto started = [&before] {
         QMap<int, int> atNice;
-        const QHash<int, int> now = OtherThreadsNice();
+        const QHash<int, int> now = NiceOfOtherThreads();
         for (auto thread = now.cbegin(); thread != now.cend(); ++thread)
             if (!before.contains(thread.key()))
                 ++atNice[thread.value()];
@@ -970,7 +940,7 @@ TEST(RichBoxMeasurerTest, TheWorkersYieldToTheThreadThatLaysOutThePages)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(started(), (QMap<int, int>{{lowered, 2}}));
     // The thread that made the measurer keeps its priority.
-    EXPECT_EQ(NiceOfCallingThread(), mainNice);
+    EXPECT_EQ(NiceOfThread(gettid()), mainNice);
 }
 
 } // namespace

@@ -1,32 +1,17 @@
 // A helper thread lowers its own priority and no other thread's.
 #include "platform/ThreadPriority.h"
 
-#include <gtest/gtest.h>
+#include "support/ThreadNice.h"
 
-#include <QByteArray>
-#include <QFile>
+#include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
-
-// The nice value of a thread of this process as the system reports it (the
-// 19th field of its stat line, after the parenthesised name).
-int NiceOfThread(pid_t tid)
-{
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -100;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // Fields from the state (the 3rd) on: the nice value is the 19th.
-    return fields.size() > 16 ? fields.at(16).toInt() : -100;
-}
 
 TEST(ThreadPriority, AHelperLowersItselfByTheStepsAndLeavesTheOtherThreadsAsTheyWere)
 {
