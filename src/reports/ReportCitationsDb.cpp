@@ -210,7 +210,8 @@ bool CRepDbCitations::IsCitedNowhere(int kind, int recordId)
         m_citedRecordsRead = true;
         ReadEveryCitedRecord();
     }
-    return !m_citedRecords.contains((quint64(quint32(kind)) << 32) | quint32(recordId));
+    const auto cited = m_citedRecords.constFind(kind);
+    return cited == m_citedRecords.cend() || !cited->contains(recordId);
 }
 
 void CRepDbCitations::ReadEveryCitedRecord()
@@ -218,7 +219,7 @@ void CRepDbCitations::ReadEveryCitedRecord()
     const auto keep = [this](int code, int ref, qint32 id, bool excluded) {
         const quint64 record = (quint64(quint32(code)) << 32) | quint32(ref);
         m_citationsOf[record].append(CitedRow{id, excluded});
-        m_citedRecords.insert(record);
+        m_citedRecords[code].insert(ref);
     };
     // The citations' table read in its own order, their sources' flags by
     // their ids and the rows put in order here: the database's join walked

@@ -3,6 +3,7 @@
 // the citation ids of one fact of a record.
 #pragma once
 
+#include "foundation/DenseIdSet.h"
 #include "reports/ReportCitations.h"
 
 #include <QHash>
@@ -92,8 +93,8 @@ private:
         bool excluded = false;
     };
     QHash<quint64, QList<CitedRow>> m_citationsOf;
-    // The records cited, for the many facts cited nowhere.
-    QSet<quint64> m_citedRecords;
+    // The records cited, by kind, for the many facts cited nowhere.
+    QHash<int, DenseIdSet> m_citedRecords;
     // The rows of every citation, once many were read one by one.
     int m_citationsAsked = 0;
     bool m_citationRowsRead = false;

@@ -33,6 +33,7 @@
 // Writers given no run records open their own sets, as they did before.
 #pragma once
 
+#include "foundation/DenseIdSet.h"
 #include "model/EventsSet.h"
 #include "reports/FamilyLinks.h"
 
@@ -299,7 +300,7 @@ private:
     {
         int asked = 0;
         bool read = false;
-        QSet<int> ids;
+        DenseIdSet ids;
         // True when the IDs are read (reading them now if asked often).
         bool Ready(CRepRunRecords& records, const QString& table, const QString& sql,
                    const QVariantList& params = {});

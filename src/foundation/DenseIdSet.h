@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QSet>
+#include <QtGlobal>
+
+#include <cstdint>
+#include <vector>
+
+// A set of record IDs that a long run asks about once a sentence or more.
+//
+// Record IDs are small whole numbers handed out one after the other, so a
+// bit per ID answers a question with one read of memory that stays in the
+// cache, where a hash table of a whole file's IDs costs a run of 50,000
+// people a cache miss or two each time. An ID the bits cannot hold at a
+// reasonable size (a negative one, or one beyond kMostBitIds) is kept in a
+// hash table instead: the set holds any ID, only more slowly.
+//
+// Guarantees:
+//   * contains() answers true exactly for the IDs inserted since the set
+//     was made or last cleared, whatever their values.
+//   * The bits take an eighth of a byte for every ID up to the highest
+//     inserted, and never more than kMostBitIds / 8 bytes.
+class DenseIdSet
+{
+public:
+    // IDs from 0 up to this (not included) are kept as bits: half a
+    // megabyte at most, for a file of millions of records.
+    static constexpr qint64 kMostBitIds = qint64(1) << 22;
+
+    void insert(qint64 id)
+    {
+        if (id >= 0 && id < kMostBitIds) {
+            const std::size_t word = std::size_t(id) >> 6;
+            if (word >= m_bits.size())
+                m_bits.resize(word + 1, 0);
+            m_bits[word] |= std::uint64_t(1) << (id & 63);
+        } else {
+            m_others.insert(id);
+        }
+    }
+
+    bool contains(qint64 id) const
+    {
+        if (id >= 0 && id < kMostBitIds) {
+            const std::size_t word = std::size_t(id) >> 6;
+            return word < m_bits.size() && (m_bits[word] >> (id & 63)) & 1;
+        }
+        return m_others.contains(id);
+    }
+
+    void clear()
+    {
+        m_bits.clear();
+        m_bits.shrink_to_fit();
+        m_others.clear();
+    }
+
+private:
+    std::vector<std::uint64_t> m_bits;
+    QSet<qint64> m_others;
+};
