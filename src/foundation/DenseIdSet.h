@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QtGlobal>
 
@@ -58,4 +59,59 @@ public:
 private:
     std::vector<std::uint64_t> m_bits;
     QSet<qint64> m_others;
+};
+
+// The objects of a long run found by their record IDs, as often: a pointer
+// per ID up to the highest inserted, read with one access to memory, for
+// the same reason as DenseIdSet. An ID the pointers cannot hold at a
+// reasonable size (a negative one, or one beyond kMostDenseIds) is kept in
+// a hash table instead.
+//
+// Guarantees:
+//   * value() answers the pointer last inserted for the ID since the map
+//     was made or last cleared, and null for any other ID; inserting null
+//     takes the ID out.
+//   * The pointers take eight bytes for every ID up to the highest
+//     inserted, and never more than kMostDenseIds of them.
+template <typename T>
+class DenseIdPointers
+{
+public:
+    // A megabyte of IDs: eight megabytes of pointers at most.
+    static constexpr qint64 kMostDenseIds = qint64(1) << 20;
+
+    T* value(qint64 id) const
+    {
+        if (id >= 0 && id < kMostDenseIds)
+            return std::size_t(id) < m_dense.size() ? m_dense[std::size_t(id)] : nullptr;
+        return m_others.value(id, nullptr);
+    }
+    bool contains(qint64 id) const { return value(id) != nullptr; }
+
+    void insert(qint64 id, T* pointer)
+    {
+        if (id >= 0 && id < kMostDenseIds) {
+            if (std::size_t(id) >= m_dense.size()) {
+                if (!pointer)
+                    return;
+                m_dense.resize(std::size_t(id) + 1, nullptr);
+            }
+            m_dense[std::size_t(id)] = pointer;
+        } else if (pointer) {
+            m_others.insert(id, pointer);
+        } else {
+            m_others.remove(id);
+        }
+    }
+
+    void clear()
+    {
+        m_dense.clear();
+        m_dense.shrink_to_fit();
+        m_others.clear();
+    }
+
+private:
+    std::vector<T*> m_dense;
+    QHash<qint64, T*> m_others;
 };

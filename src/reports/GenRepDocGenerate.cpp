@@ -99,7 +99,7 @@ struct CGenRepDoc::GenerationData
     // and the lookup of entries by person.
     std::vector<std::unique_ptr<CRepIndividual>> entries;
     QList<CRepIndividual*> list;
-    QHash<int, CRepIndividual*> byId;
+    DenseIdPointers<CRepIndividual> byId;
     // The entries made for people the report only mentions.
     QSet<int> referenceOnly;
     // Entries named in this run as found main-role people without a

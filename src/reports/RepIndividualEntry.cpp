@@ -568,7 +568,7 @@ void CRepEntryRowsAhead::Expect(const QList<int>& ids)
     }
 }
 
-CIndividualsSet* CRepEntryRowsAhead::Take(CIndividualsSet& people, int id, const QHash<int, CRepIndividual*>& made,
+CIndividualsSet* CRepEntryRowsAhead::Take(CIndividualsSet& people, int id, const DenseIdPointers<CRepIndividual>& made,
     const QString*& primaryName)
 {
     primaryName = nullptr;

@@ -9,6 +9,7 @@
 // report's individuals set. The context outlives the entries.
 #pragma once
 
+#include "foundation/DenseIdSet.h"
 #include "reports/RepNumber128.h"
 
 #include <QHash>
@@ -97,7 +98,7 @@ public:
     // person was not expected or is not in the file). Asking for a person
     // expected reads the next people expected whose entries are not made
     // yet (not in made) through people's database.
-    CIndividualsSet* Take(CIndividualsSet& people, int id, const QHash<int, CRepIndividual*>& made,
+    CIndividualsSet* Take(CIndividualsSet& people, int id, const DenseIdPointers<CRepIndividual>& made,
         const QString*& primaryName);
     // Drops the people expected and the rows read.
     void Clear();

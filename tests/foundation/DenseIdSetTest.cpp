@@ -2,6 +2,7 @@
 
 #include "foundation/DenseIdSet.h"
 
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -41,6 +42,39 @@ TEST(DenseIdSet, AnEmptyOrClearedSetHoldsNothingAndCanBeFilledAgain)
     set.insert(70000);
     EXPECT_TRUE(set.contains(70000));
     EXPECT_FALSE(set.contains(5));
+}
+
+// Pointers by ID, each kept as bits would be or aside: the last inserted
+// answers, null takes an ID out, and no other ID answers.
+TEST(DenseIdPointers, AnswersThePointerLastInsertedForEachIdAndNullForOthers)
+{
+    const qint64 kMost = DenseIdPointers<int>::kMostDenseIds;
+    int values[8] = {};
+    const qint64 ids[] = {0, 1, 1000, kMost - 1, kMost, -1, std::numeric_limits<qint64>::max(),
+                          qint64(std::numeric_limits<qint32>::min())};
+    DenseIdPointers<int> map;
+    for (size_t i = 0; i < std::size(ids); ++i)
+        map.insert(ids[i], &values[(i + 1) % std::size(values)]); // then moved on by one
+    for (size_t i = 0; i < std::size(ids); ++i)
+        map.insert(ids[i], &values[i]);
+    for (size_t i = 0; i < std::size(ids); ++i) {
+        EXPECT_EQ(map.value(ids[i]), &values[i]) << ids[i];
+        EXPECT_TRUE(map.contains(ids[i])) << ids[i];
+    }
+    for (const qint64 id : {qint64(2), qint64(999), kMost - 2, kMost + 1, qint64(-2), kMost * 4})
+        EXPECT_EQ(map.value(id), nullptr) << id;
+
+    // Null takes an ID out; an ID never inserted stays out.
+    for (const qint64 id : {qint64(1000), kMost, qint64(-1), qint64(5000000)})
+        map.insert(id, nullptr);
+    for (const qint64 id : {qint64(1000), kMost, qint64(-1), qint64(5000000)})
+        EXPECT_FALSE(map.contains(id)) << id;
+    EXPECT_EQ(map.value(1), &values[1]);
+    EXPECT_EQ(map.value(kMost - 1), &values[3]);
+
+    map.clear();
+    for (const qint64 id : ids)
+        EXPECT_EQ(map.value(id), nullptr) << id;
 }
 
 } // namespace

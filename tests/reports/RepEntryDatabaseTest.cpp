@@ -400,7 +400,7 @@ TEST_F(RepEntryDatabaseTest, EntriesFromRowsReadAheadAreThoseOfASeek)
             std::reverse(asked.begin(), asked.end());
         // A person not expected is sought.
         asked.prepend(many.first() + 1000);
-        QHash<int, CRepIndividual*> made;
+        DenseIdPointers<CRepIndividual> made;
         int readAhead = 0;
         for (const int id : std::as_const(asked)) {
             auto entry = std::make_unique<CRepIndividual>(&world.context, CRepIndividual::kRoleMain);
