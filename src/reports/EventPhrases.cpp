@@ -153,12 +153,13 @@ QString DeferredCitationRefs(QString refs, bool defer)
     return kDeferOpen + refs + kDeferClose;
 }
 
-size_t qHash(const CRepPhraseTexts::PlaceKey& key, size_t seed)
+CRepPhraseTexts::KeptPlace& CRepPhraseTexts::Keep(int placeId)
 {
-    // The place and its flags tell the keys apart: the words before a name
-    // differ between keys of one place only, and equality still compares
-    // them, so they are not hashed on every look-up.
-    return qHashMulti(seed, key.id, key.site, key.nameFlags, key.indexBits, key.preposition.size(), key.article.size());
+    if (KeptPlace* kept = m_byId.value(placeId))
+        return *kept;
+    KeptPlace& made = m_kept.emplace_back();
+    m_byId.insert(placeId, &made);
+    return made;
 }
 
 CRepEventPhrases::CRepEventPhrases(CGenRepDoc& report, DbDatabase& db, const CEventPhraseSettings& settings)
@@ -298,20 +299,19 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
         return QString();
     // The event's place name: a local site stands below its place.
     CRepPhraseTexts::EventPlaceRows rows;
-    bool known = false;
-    if (keptTexts) {
-        const auto kept = keptTexts->eventPlaces.constFind(event.m_Place);
-        known = kept != keptTexts->eventPlaces.cend();
-        if (known)
-            rows = kept.value();
-    }
-    if (!known) {
+    const CRepPhraseTexts::KeptPlace* kept = keptTexts ? keptTexts->Find(event.m_Place) : nullptr;
+    if (kept && kept->rowsRead) {
+        rows = kept->rows;
+    } else {
         rows.named = CRepRunRecords::ReadPlaceRow(runRecords, m_db, event.m_Place);
         if (rows.named.id != 0 && rows.named.level == kSiteLevel)
             rows.above = CRepRunRecords::ReadPlaceRow(runRecords, m_db,
                                                       CRepRunRecords::HigherLevel(runRecords, m_db, rows.named.id));
-        if (keptTexts)
-            keptTexts->eventPlaces.insert(event.m_Place, rows);
+        if (keptTexts) {
+            CRepPhraseTexts::KeptPlace& keep = keptTexts->Keep(event.m_Place);
+            keep.rowsRead = true;
+            keep.rows = rows;
+        }
     }
     const CRepPlaceRow& named = rows.named;
     if (named.id == 0)
@@ -391,11 +391,14 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
             if (keptTexts && !withModifier) {
                 key = CRepPhraseTexts::PlaceKey{row.id, isSite, isSite ? siteFlags : placeFlags, indexBits, shownPreposition,
                                                 the};
-                const auto found = keptTexts->places.constFind(key);
-                if (found != keptTexts->places.cend()) {
-                    text += found.value();
-                    finish();
-                    return;
+                if (const CRepPhraseTexts::KeptPlace* place = keptTexts->Find(row.id)) {
+                    for (const auto& [keptKey, keptText] : place->texts) {
+                        if (keptKey == key) {
+                            text += keptText;
+                            finish();
+                            return;
+                        }
+                    }
                 }
             }
             QString named;
@@ -424,7 +427,7 @@ QString CRepEventPhrases::FormatEventPlace(const CEventsSet& event, unsigned fla
             if (abbreviation)
                 named += kAbbreviationMark;
             if (keptTexts && !withModifier)
-                keptTexts->places.insert(std::move(key), named);
+                keptTexts->Keep(row.id).texts.emplace_back(std::move(key), named);
             text += named;
         }
         finish();

@@ -9,6 +9,7 @@
 // "there" (with relative dates switched on).
 #pragma once
 
+#include "foundation/DenseIdSet.h"
 #include "reports/PlaceIndexEntries.h"
 #include "reports/RunRecords.h"
 
@@ -16,7 +17,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class CEventsSet;
 class CGenRepDoc;
@@ -70,7 +74,10 @@ QString DeferredCitationRefs(QString refs, bool defer);
 // The phrase texts a run writes again and again, kept while the run lasts
 // (the places' names are the database's of that run): the names of places
 // with the words before them. (Dates are told once or twice each: making
-// their texts afresh costs less than keeping them.)
+// their texts afresh costs less than keeping them.) They are kept by place,
+// found through its ID: a file has a few thousand places, told over and
+// over among the rows of many thousands of people, and a hash table of them
+// all cost each event's place a cache miss or two more.
 struct CRepPhraseTexts
 {
     struct PlaceKey
@@ -83,7 +90,6 @@ struct CRepPhraseTexts
         QString article;
         bool operator==(const PlaceKey&) const = default;
     };
-    QHash<PlaceKey, QString> places;
     // The rows an event's place names, by the event's place: its own row
     // and, for a local site, the place above it.
     struct EventPlaceRows
@@ -91,7 +97,19 @@ struct CRepPhraseTexts
         CRepPlaceRow named;
         CRepPlaceRow above;
     };
-    QHash<int, EventPlaceRows> eventPlaces;
+    struct KeptPlace
+    {
+        // The rows of an event's place, once read for one.
+        bool rowsRead = false;
+        EventPlaceRows rows;
+        // The place's name with the words before it, by key: a place has
+        // one or two (as a site or above one, with "in" or "at").
+        std::vector<std::pair<PlaceKey, QString>> texts;
+    };
+    // What is kept of the place; null when nothing is.
+    const KeptPlace* Find(int placeId) const { return m_byId.value(placeId); }
+    // The same, made empty when nothing is kept yet.
+    KeptPlace& Keep(int placeId);
     // The words before a place name ("at" a local site, "in" any other
     // place) and of a place told again ("there"), of one language.
     struct PlaceWords
@@ -100,8 +118,11 @@ struct CRepPhraseTexts
         QString at, in, there;
     };
     PlaceWords placeWords;
+
+private:
+    DenseIdPointers<KeptPlace> m_byId;
+    std::deque<KeptPlace> m_kept;
 };
-size_t qHash(const CRepPhraseTexts::PlaceKey& key, size_t seed = 0);
 
 class CRepEventPhrases
 {

@@ -595,7 +595,11 @@ TEST_F(EventPhrasesTest, KeptTextsOfARunGiveThePhrasesMadeAfresh)
                 << "case " << i << " pass " << pass;
         }
     }
-    EXPECT_FALSE(kept.places.isEmpty());
+    // The town was told as an event's place, with the words before it.
+    const CRepPhraseTexts::KeptPlace* keptTown = kept.Find(town);
+    ASSERT_NE(keptTown, nullptr);
+    EXPECT_TRUE(keptTown->rowsRead);
+    EXPECT_FALSE(keptTown->texts.empty());
     // Some of the phrases themselves.
     EXPECT_TRUE(fresh[0].endsWith(QStringLiteral("| in Ashby de la Zouch, Leicestershire, England")));
     EXPECT_TRUE(fresh[1].endsWith(QStringLiteral("| Ashby de la Zouch, Leicestershire, England")));
