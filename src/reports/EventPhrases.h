@@ -9,11 +9,10 @@
 // "there" (with relative dates switched on).
 #pragma once
 
-#include "foundation/DenseIdSet.h"
+#include "foundation/DenseIds.h"
 #include "reports/PlaceIndexEntries.h"
 #include "reports/RunRecords.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 

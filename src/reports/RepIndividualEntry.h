@@ -9,7 +9,7 @@
 // report's individuals set. The context outlives the entries.
 #pragma once
 
-#include "foundation/DenseIdSet.h"
+#include "foundation/DenseIds.h"
 #include "reports/RepNumber128.h"
 
 #include <QHash>

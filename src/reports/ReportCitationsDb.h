@@ -3,7 +3,7 @@
 // the citation ids of one fact of a record.
 #pragma once
 
-#include "foundation/DenseIdSet.h"
+#include "foundation/DenseIds.h"
 #include "reports/ReportCitations.h"
 
 #include <QHash>

@@ -33,7 +33,7 @@
 // Writers given no run records open their own sets, as they did before.
 #pragma once
 
-#include "foundation/DenseIdSet.h"
+#include "foundation/DenseIds.h"
 #include "model/EventsSet.h"
 #include "reports/FamilyLinks.h"
 

@@ -1,3 +1,5 @@
+// Sets and maps of record IDs that a long run asks about again and again:
+// an ID is looked up where it stands in an array, not through a hash table.
 #pragma once
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/DenseIdSet.h"
+#include "foundation/DenseIds.h"
 
 #include <iterator>
 #include <limits>
