@@ -122,7 +122,7 @@ struct CGenRepDoc::GenerationData
     // event cited, whether it is a marriage and whether it has a date.
     std::shared_ptr<CRepCitationNotes> citationNotes;
     std::unique_ptr<CRepDbCitations> citationRows;
-    QHash<int, std::pair<bool, bool>> eventFacts;
+    CRepDbCitations::KnownEventFacts eventFacts;
     // The rows whose cited events' facts were read in one pass.
     const CRepDbCitations* eventFactsReadFor = nullptr;
     // The body's blocks go to the measuring pool as they are written.
@@ -764,18 +764,21 @@ int CGenRepDoc::GenerateNarrativeBody()
                 // The citations of an event as a whole go with its date, or
                 // with its place when it has none; a marriage's follow the
                 // marriage itself.
-                auto facts = data.eventFacts.constFind(recordId);
-                if (facts == data.eventFacts.cend() && data.citationRows->CitedRecordsRead()
+                CRepDbCitations::EventFacts facts;
+                bool known = data.eventFacts.Find(recordId, facts);
+                if (!known && data.citationRows->CitedRecordsRead()
                     && data.eventFactsReadFor != data.citationRows.get()) {
                     // Once every cited record is known, the facts of every
                     // event cited as a whole are read in one pass.
                     data.eventFactsReadFor = data.citationRows.get();
                     data.citationRows->ReadCitedEventFacts(data.eventFacts);
-                    facts = data.eventFacts.constFind(recordId);
+                    known = data.eventFacts.Find(recordId, facts);
                 }
-                if (facts == data.eventFacts.cend())
-                    facts = data.eventFacts.insert(recordId, data.citationRows->ReadEventFacts(recordId));
-                if (!facts->first && (dataItem == kItemDate) == facts->second)
+                if (!known) {
+                    facts = data.citationRows->ReadEventFacts(recordId);
+                    data.eventFacts.Keep(recordId, facts);
+                }
+                if (!facts.first && (dataItem == kItemDate) == facts.second)
                     ids = data.citationRows->CitationIdsOf(kItemEvent, recordId, withPrivate);
             }
             data.citationRows->AppendCitationIdsOf(dataItem, recordId, withPrivate, ids);

@@ -309,7 +309,7 @@ CRepDbCitations::EventFacts CRepDbCitations::ReadEventFacts(int eventId)
             rows.first().at(1).toInt() != 0 || !rows.first().at(2).toString().isEmpty()};
 }
 
-void CRepDbCitations::ReadCitedEventFacts(QHash<int, EventFacts>& facts)
+void CRepDbCitations::ReadCitedEventFacts(KnownEventFacts& facts)
 {
     DbStatement& stmt = m_db.CachedStatement(
         QStringLiteral("SELECT [ID], [Tag], [Sort Date], [Date] FROM [Events] WHERE [ID] IN "
@@ -337,7 +337,7 @@ void CRepDbCitations::ReadCitedEventFacts(QHash<int, EventFacts>& facts)
             else if (column(3) != SQLITE_NULL)
                 dated = !stmt.Value(3).toString().isEmpty();
         }
-        facts.insert(id, {marriage, dated});
+        facts.Keep(id, {marriage, dated});
     }
 }
 

@@ -53,8 +53,38 @@ public:
     // sort date or a date text); both false for an event not found.
     using EventFacts = std::pair<bool, bool>;
     EventFacts ReadEventFacts(int eventId);
+    // The facts of events read, found through the event's ID: a run asks
+    // about an event's for its date and its place, in each sentence.
+    class KnownEventFacts
+    {
+    public:
+        // False when the event's facts were not kept.
+        bool Find(int eventId, EventFacts& facts) const
+        {
+            if (!m_known.contains(eventId))
+                return false;
+            facts = {m_marriages.contains(eventId), m_dated.contains(eventId)};
+            return true;
+        }
+        // Keeps them; an event's are kept once (those kept first stand).
+        void Keep(int eventId, EventFacts facts)
+        {
+            if (m_known.contains(eventId))
+                return;
+            m_known.insert(eventId);
+            if (facts.first)
+                m_marriages.insert(eventId);
+            if (facts.second)
+                m_dated.insert(eventId);
+        }
+
+    private:
+        DenseIdSet m_known;
+        DenseIdSet m_marriages;
+        DenseIdSet m_dated;
+    };
     // The facts of every event cited as a whole, in one pass.
-    void ReadCitedEventFacts(QHash<int, EventFacts>& facts);
+    void ReadCitedEventFacts(KnownEventFacts& facts);
 
     static constexpr int kPrincipalNameItems = 72;
 

@@ -207,8 +207,15 @@ void CRepRunRecords::TellInOrder(const QList<int>& people)
 {
     m_tellingOrder = people;
     m_tellingPlaces.clear();
-    for (qsizetype i = 0; i < people.size(); ++i)
-        m_tellingPlaces[people[i]].append(i);
+    m_tellingPlacesKept.clear();
+    for (qsizetype i = 0; i < people.size(); ++i) {
+        QList<qsizetype>* places = m_tellingPlaces.value(people[i]);
+        if (!places) {
+            places = &m_tellingPlacesKept.emplace_back();
+            m_tellingPlaces.insert(people[i], places);
+        }
+        places->append(i);
+    }
     m_toldUpTo = 0;
     m_aheadFirst = m_aheadEnd = 0;
     m_readAhead.clear();
@@ -218,8 +225,8 @@ void CRepRunRecords::ReadAheadOf(int person)
 {
     if (m_peopleReadAhead <= 0)
         return;
-    const auto places = m_tellingPlaces.constFind(person);
-    if (places == m_tellingPlaces.cend())
+    const QList<qsizetype>* places = m_tellingPlaces.value(person);
+    if (!places)
         return;
     // The person's first place after the one told last: a person told
     // twice is told at the later place the second time.
@@ -321,15 +328,18 @@ bool CRepRunRecords::KeptEventIds(int person, QList<qint32>& ids) const
 void CRepRunRecords::KeepEventParties(std::vector<CEventsSet::EventParties>&& parties)
 {
     for (CEventsSet::EventParties& row : parties) {
-        const int id = row.id;
-        m_eventParties.emplace(id, std::move(row));
+        if (CEventsSet::EventParties* kept = m_eventParties.value(row.id)) {
+            *kept = std::move(row);
+        } else {
+            CEventsSet::EventParties& added = m_eventPartiesKept.emplace_back(std::move(row));
+            m_eventParties.insert(added.id, &added);
+        }
     }
 }
 
 const CEventsSet::EventParties* CRepRunRecords::EventParties(int eventId) const
 {
-    const auto found = m_eventParties.constFind(eventId);
-    return found == m_eventParties.cend() ? nullptr : &found.value();
+    return m_eventParties.value(eventId);
 }
 
 void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::vector<CEventsSet::RowCopy>&& rows)
@@ -382,8 +392,8 @@ void CRepRunRecords::HoldRowsForLaterSpouses(int person, const QList<qint32>& id
     const auto toldLater = [this, person](int spouse) {
         if (spouse <= 0 || spouse == person)
             return false;
-        const auto places = m_tellingPlaces.constFind(spouse);
-        return places != m_tellingPlaces.cend() && !places->isEmpty() && places->constLast() >= m_toldUpTo;
+        const QList<qsizetype>* places = m_tellingPlaces.value(spouse);
+        return places && !places->isEmpty() && places->constLast() >= m_toldUpTo;
     };
     if (std::none_of(spouses.cbegin(), spouses.cend(), toldLater))
         return;

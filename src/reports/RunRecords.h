@@ -42,6 +42,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -244,7 +245,11 @@ private:
     QHash<quint64, QString> m_fullNames;
     int m_placeNameQuestions = 0;
     bool m_everyPlaceNameRead = false;
-    QHash<int, CEventsSet::EventParties> m_eventParties;
+    // What each event read is matched by, found through its ID: a run of
+    // many people asks about each of their events several times, and keeps
+    // every event it read.
+    std::deque<CEventsSet::EventParties> m_eventPartiesKept;
+    DenseIdPointers<CEventsSet::EventParties> m_eventParties;
     QHash<int, CEventsSet::RowCopy> m_eventRows;
     const qsizetype m_eventRowsKept;
     QHash<int, QList<qint32>> m_personEvents;
@@ -274,7 +279,8 @@ private:
     // batch holds and the batch itself.
     const qsizetype m_peopleReadAhead;
     QList<int> m_tellingOrder;
-    QHash<int, QList<qsizetype>> m_tellingPlaces;
+    std::deque<QList<qsizetype>> m_tellingPlacesKept;
+    DenseIdPointers<QList<qsizetype>> m_tellingPlaces;
     qsizetype m_toldUpTo = 0;
     qsizetype m_aheadFirst = 0;
     qsizetype m_aheadEnd = 0;

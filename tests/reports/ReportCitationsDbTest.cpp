@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -358,30 +361,38 @@ TEST_F(ReportCitationsDbTest, FactsOfCitedEventsInOnePassAsEachEventsOwn)
     }
 
     CRepDbCitations rows(*db, false);
-    QHash<int, CRepDbCitations::EventFacts> facts;
+    CRepDbCitations::KnownEventFacts facts;
     rows.ReadCitedEventFacts(facts);
+    const auto factsOf = [&facts](int event) {
+        CRepDbCitations::EventFacts found{false, false};
+        return facts.Find(event, found) ? std::optional(found) : std::nullopt;
+    };
     for (const auto& [event, expected] : odds) {
-        EXPECT_EQ(facts.value(event), expected) << event;
+        EXPECT_EQ(factsOf(event), expected) << event;
         EXPECT_EQ(rows.ReadEventFacts(event), expected) << event;
     }
-    const QList<QVariantList> cited = db->Query(
-        QStringLiteral("SELECT DISTINCT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = ?"), {kEventItem});
-    int read = 0;
-    for (const QVariantList& row : cited) {
+    // Every event of the file, cited as a whole or not: only those cited
+    // so are kept, each with the facts read of it alone.
+    const QSet<int> cited = [&] {
+        QSet<int> ids;
+        for (const QVariantList& row : db->Query(
+                 QStringLiteral("SELECT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = ?"), {kEventItem}))
+            ids.insert(row.value(0).toInt());
+        return ids;
+    }();
+    for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Events]"))) {
         const int event = row.value(0).toInt();
-        const bool exists = db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Events] WHERE [ID] = ?"), {event}).toInt();
-        EXPECT_EQ(facts.contains(event), exists) << event;
-        if (exists) {
-            EXPECT_EQ(facts.value(event), rows.ReadEventFacts(event)) << event;
-            ++read;
+        EXPECT_EQ(factsOf(event).has_value(), cited.contains(event)) << event;
+        if (cited.contains(event)) {
+            EXPECT_EQ(factsOf(event), rows.ReadEventFacts(event)) << event;
         }
     }
-    EXPECT_EQ(facts.size(), read);
-    EXPECT_EQ(facts.value(dated), std::make_pair(false, true));
-    EXPECT_EQ(facts.value(marriage), std::make_pair(true, false));
-    EXPECT_EQ(facts.value(undated), std::make_pair(false, false));
-    EXPECT_EQ(facts.value(textDated), std::make_pair(false, true));
-    EXPECT_FALSE(facts.contains(citedByDateOnly));
+    EXPECT_EQ(factsOf(dated), std::make_pair(false, true));
+    EXPECT_EQ(factsOf(marriage), std::make_pair(true, false));
+    EXPECT_EQ(factsOf(undated), std::make_pair(false, false));
+    EXPECT_EQ(factsOf(textDated), std::make_pair(false, true));
+    EXPECT_FALSE(factsOf(citedByDateOnly));
+    EXPECT_FALSE(factsOf(999999));
     EXPECT_EQ(rows.ReadEventFacts(999999), std::make_pair(false, false));
 }
 
