@@ -313,10 +313,9 @@ bool CRepRunRecords::KeptEventIds(int person, QList<qint32>& ids) const
 {
     // Rows turned away are not counted on: they may be gone by the time
     // the person is told.
-    const auto kept = m_personEvents.constFind(person);
-    if (kept == m_personEvents.cend())
+    const QList<qint32>* known = m_personEvents.value(person);
+    if (!known)
         return false;
-    const QList<qint32>* known = &kept.value();
     for (const qint32 id : *known) {
         if (!m_eventRows.contains(id) || !m_eventParties.contains(id))
             return false;
@@ -349,7 +348,7 @@ void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::ve
     // those of thousands. A bounded run keeps no further person's rows
     // beyond its bound; their events are sought when told, as without run
     // records (which costs the time of the seeks).
-    if (m_eventRows.size() >= m_eventRowsKept && !m_rowHolders.contains(person)) {
+    if (m_eventRowCount >= m_eventRowsKept && !m_rowHolders.contains(person)) {
         std::erase_if(m_turnedAway, [person](const TurnedAway& held) { return held.person == person; });
         if (qsizetype(m_turnedAway.size()) >= kTurnedAwayKept)
             m_turnedAway.pop_back();
@@ -357,15 +356,19 @@ void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::ve
                             TurnedAway{person, rows.size() == size_t(ids.size()), ids, std::move(rows)});
         return;
     }
-    if (rows.size() == size_t(ids.size()))
-        m_personEvents.insert(person, ids);
+    if (rows.size() == size_t(ids.size())) {
+        if (QList<qint32>* kept = m_personEvents.value(person))
+            *kept = ids;
+        else
+            m_personEvents.insert(person, &m_personEventsKept.emplace_back(ids));
+    }
     // An event of two persons (a marriage) is kept until both were told:
     // each person read counts once among its users.
     const bool counted = m_rowHolders.contains(person);
     m_rowHolders.insert(person);
     for (size_t i = 0; i < rows.size() && qsizetype(i) < ids.size(); ++i) {
         const qint32 id = ids.at(qsizetype(i));
-        m_eventRows.emplace(id, std::move(rows[i]));
+        KeepEventRow(id, std::move(rows[i]));
         if (!counted)
             ++m_eventRowUsers[id];
     }
@@ -379,15 +382,45 @@ void CRepRunRecords::DropEventRows(const QList<qint32>& ids)
             continue;
         if (users != m_eventRowUsers.end())
             m_eventRowUsers.erase(users);
-        m_eventRows.remove(id);
+        DropEventRow(id);
     }
+}
+
+void CRepRunRecords::KeepEventRow(qint32 id, CEventsSet::RowCopy&& row)
+{
+    if (CEventsSet::RowCopy* kept = m_eventRows.value(id)) {
+        *kept = std::move(row);
+        return;
+    }
+    CEventsSet::RowCopy* slot = nullptr;
+    if (m_freeEventRowSlots.empty()) {
+        slot = &m_eventRowSlots.emplace_back(std::move(row));
+    } else {
+        slot = m_freeEventRowSlots.back();
+        m_freeEventRowSlots.pop_back();
+        *slot = std::move(row);
+    }
+    m_eventRows.insert(id, slot);
+    ++m_eventRowCount;
+}
+
+void CRepRunRecords::DropEventRow(qint32 id)
+{
+    CEventsSet::RowCopy* kept = m_eventRows.value(id);
+    if (!kept)
+        return;
+    // Its texts go now; the slot waits for the next row.
+    *kept = CEventsSet::RowCopy();
+    m_freeEventRowSlots.push_back(kept);
+    m_eventRows.insert(id, nullptr);
+    --m_eventRowCount;
 }
 
 void CRepRunRecords::HoldRowsForLaterSpouses(int person, const QList<qint32>& ids, const QList<int>& spouses)
 {
     // Only an order being told says who comes later, and only rows within
     // the bound are held: a run keeps no more rows than without holding.
-    if (m_peopleReadAhead <= 0 || spouses.isEmpty() || m_eventRows.size() >= m_eventRowsKept)
+    if (m_peopleReadAhead <= 0 || spouses.isEmpty() || m_eventRowCount >= m_eventRowsKept)
         return;
     const auto toldLater = [this, person](int spouse) {
         if (spouse <= 0 || spouse == person)
@@ -436,9 +469,8 @@ void CRepRunRecords::LetGoOfRowsHeldFor(int spouse)
 
 const QList<qint32>* CRepRunRecords::PersonEventIds(int person) const
 {
-    const auto found = m_personEvents.constFind(person);
-    if (found != m_personEvents.cend())
-        return &found.value();
+    if (const QList<qint32>* found = m_personEvents.value(person))
+        return found;
     for (const TurnedAway& held : m_turnedAway) {
         if (held.person == person)
             return held.whole ? &held.ids : nullptr;
@@ -448,9 +480,8 @@ const QList<qint32>* CRepRunRecords::PersonEventIds(int person) const
 
 const CEventsSet::RowCopy* CRepRunRecords::EventRow(int eventId) const
 {
-    const auto found = m_eventRows.constFind(eventId);
-    if (found != m_eventRows.cend())
-        return &found.value();
+    if (const CEventsSet::RowCopy* found = m_eventRows.value(eventId))
+        return found;
     for (const TurnedAway& held : m_turnedAway) {
         const qsizetype at = held.ids.indexOf(eventId);
         if (at >= 0 && size_t(at) < held.rows.size())

@@ -250,9 +250,17 @@ private:
     // every event it read.
     std::deque<CEventsSet::EventParties> m_eventPartiesKept;
     DenseIdPointers<CEventsSet::EventParties> m_eventParties;
-    QHash<int, CEventsSet::RowCopy> m_eventRows;
+    // The rows kept, found through their events' IDs: the slot of a row let
+    // go takes the next one kept.
+    std::deque<CEventsSet::RowCopy> m_eventRowSlots;
+    std::vector<CEventsSet::RowCopy*> m_freeEventRowSlots;
+    DenseIdPointers<CEventsSet::RowCopy> m_eventRows;
+    qsizetype m_eventRowCount = 0;
     const qsizetype m_eventRowsKept;
-    QHash<int, QList<qint32>> m_personEvents;
+    void KeepEventRow(qint32 id, CEventsSet::RowCopy&& row);
+    void DropEventRow(qint32 id);
+    std::deque<QList<qint32>> m_personEventsKept;
+    DenseIdPointers<QList<qint32>> m_personEvents;
     // The rows of the persons turned away by the bound lately, the newest
     // first: their events are asked about right after they were read.
     struct TurnedAway

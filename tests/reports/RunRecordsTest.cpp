@@ -1486,6 +1486,50 @@ TEST_F(RunRecordsTest, ABirthDeathAndBurialAreHeldForASpouseToldLaterUntilTheSpo
 // run of many thousands would keep those of every spouse not yet told):
 // they answer only while they are among the last few turned away, the
 // person's events are sought when told, and the report reads the same.
+TEST_F(RunRecordsTest, RowsLetGoMakeRoomForTheNextPersonsUnderTheBound)
+{
+    const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
+                                                       "[Primary] = ?"),
+                                        {kRunThomas}).toInt();
+    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
+    ASSERT_GT(wife, 0);
+    const qsizetype kept = CRepRunRecords::SetEventRowsKeptForTests(1);
+    const auto restore = qScopeGuard([kept] { CRepRunRecords::SetEventRowsKeptForTests(kept); });
+    CRepEntryContext context;
+    context.database = db;
+    context.runRecords = std::make_shared<CRepRunRecords>(*db, true);
+    CRepRunRecords& records = *context.runRecords;
+    CEventsSet set(db);
+    CRepIndividual thomas(&context, CRepIndividual::kRoleMain);
+    thomas.id = kRunThomas;
+    thomas.LoadRelatedIds(&set, 1, 0);
+    QList<qint32> ids;
+    ASSERT_TRUE(records.KeptEventIds(kRunThomas, ids));
+    ASSERT_GT(ids.size(), 1); // past the bound of one row
+    // His rows let go, the bound has room again: his wife's are kept
+    // whole, each row the one a seek reads, and his are sought again.
+    records.DropEventRows(ids);
+    for (const qint32 id : ids)
+        EXPECT_EQ(records.EventRow(id), nullptr) << id;
+    EXPECT_FALSE(records.KeptEventIds(kRunThomas, ids));
+    CRepIndividual spouse(&context, CRepIndividual::kRoleSpouse);
+    spouse.id = wife;
+    spouse.LoadRelatedIds(&set, 1, 0);
+    QList<qint32> hers;
+    ASSERT_TRUE(records.KeptEventIds(wife, hers));
+    EXPECT_EQ(hers, spouse.eventIds);
+    CEventsSet copy(db), sought(db);
+    sought.Open();
+    for (const qint32 id : hers) {
+        ASSERT_NE(records.EventRow(id), nullptr) << id;
+        copy.LoadRowCopy(*records.EventRow(id));
+        ASSERT_TRUE(sought.FindByID(id));
+        EXPECT_EQ(copy.m_ID, id);
+        EXPECT_EQ(copy.m_Tag, sought.m_Tag);
+        EXPECT_EQ(copy.m_Place, sought.m_Place);
+    }
+}
+
 TEST_F(RunRecordsTest, BeyondTheRowsKeptAPersonsEventsAreSoughtAndTheReportReadsTheSame)
 {
     const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
