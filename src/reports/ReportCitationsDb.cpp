@@ -61,7 +61,8 @@ void CRepDbCitations::ReadEveryCitationRow()
             const qint32 id = qint32(stmt.Int64(0));
             if (m_citationRows.contains(id))
                 continue;
-            RepCitationRow& row = m_citationRows[id];
+            RepCitationRow& row = m_citationRowsKept.emplace_back();
+            m_citationRows.insert(id, &row);
             row.id = id;
             row.sourceId = number(1);
             row.dataItemCode = number(2);
@@ -74,6 +75,7 @@ void CRepDbCitations::ReadEveryCitationRow()
     } catch (...) {
         stmt.Reset();
         m_citationRows.clear();
+        m_citationRowsKept.clear();
         m_citationRowsRead = false;
         throw;
     }
@@ -90,8 +92,8 @@ bool CRepDbCitations::ReadCitation(qint32 id, RepCitationRow& row)
         && m_citationsAsked >= ReadAllAfter())
         ReadEveryCitationRow();
     if (m_citationRowsRead) {
-        const auto read = m_citationRows.constFind(id);
-        if (read == m_citationRows.cend())
+        const RepCitationRow* read = m_citationRows.value(id);
+        if (!read)
             return false;
         row = *read;
         if (!row.ownText)
@@ -145,11 +147,14 @@ QString CRepDbCitations::FormatCitation(qint32 citationId, unsigned style, const
 {
     values.clear();
     // Within a run nothing changes: a citation's text in a style is made once.
-    const FormattedKey key{citationId, style, details};
-    if (m_keepCitedRecords) {
-        if (const auto made = m_formatted.constFind(key); made != m_formatted.cend())
-            return *made;
+    std::vector<Formatted>* made = m_keepCitedRecords ? m_formatted.value(citationId) : nullptr;
+    if (made) {
+        for (const Formatted& text : *made) {
+            if (text.style == style && text.details == details)
+                return text.text;
+        }
     }
+    const unsigned asked = style;
     CCitationService* service = GetCitationService();
     if (!service || !m_citations->FindByID(citationId))
         return {};
@@ -158,8 +163,13 @@ QString CRepDbCitations::FormatCitation(qint32 citationId, unsigned style, const
     // The citation's lead text and annotation tell of the record cited.
     style |= CCitationFormatter::kExpandTexts;
     QString text = service->FormatCitation(*m_templates, style, m_citations.get(), details, nullptr, nullptr, QString());
-    if (m_keepCitedRecords)
-        m_formatted.insert(key, text);
+    if (m_keepCitedRecords) {
+        if (!made) {
+            made = &m_formattedKept.emplace_back();
+            m_formatted.insert(citationId, made);
+        }
+        made->push_back({asked, details, text});
+    }
     return text;
 }
 
@@ -217,8 +227,13 @@ bool CRepDbCitations::IsCitedNowhere(int kind, int recordId)
 void CRepDbCitations::ReadEveryCitedRecord()
 {
     const auto keep = [this](int code, int ref, qint32 id, bool excluded) {
-        const quint64 record = (quint64(quint32(code)) << 32) | quint32(ref);
-        m_citationsOf[record].append(CitedRow{id, excluded});
+        CitedOfKind& kind = m_citationsOf[code];
+        QList<CitedRow>* rows = kind.ofRecord.value(ref);
+        if (!rows) {
+            rows = &kind.lists.emplace_back();
+            kind.ofRecord.insert(ref, rows);
+        }
+        rows->append(CitedRow{id, excluded});
         m_citedRecords[code].insert(ref);
     };
     // The citations' table read in its own order, their sources' flags by
@@ -360,8 +375,9 @@ void CRepDbCitations::AppendCitationIdsOf(int kind, int recordId, bool withPriva
     if (m_citedRecordsRead && kind != kPrincipalNameItems ? !KindIsCited(kind) : IsCitedNowhere(kind, recordId))
         return;
     if (m_citedRecordsRead && kind != kPrincipalNameItems) {
-        const auto cited = m_citationsOf.constFind((quint64(quint32(kind)) << 32) | quint32(recordId));
-        if (cited == m_citationsOf.cend())
+        const auto ofKind = m_citationsOf.find(kind);
+        const QList<CitedRow>* cited = ofKind == m_citationsOf.end() ? nullptr : ofKind->second.ofRecord.value(recordId);
+        if (!cited)
             return;
         for (const CitedRow& row : *cited) {
             if (!row.excluded || withPrivate)

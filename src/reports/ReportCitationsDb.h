@@ -11,8 +11,11 @@
 #include <QSet>
 #include <QString>
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class CCitationsSet;
 class CSourceTemplateSet;
@@ -122,27 +125,34 @@ private:
         qint32 id = 0;
         bool excluded = false;
     };
-    QHash<quint64, QList<CitedRow>> m_citationsOf;
+    // By kind, then through the record's ID; a map, so that each kind's
+    // lists stay where they are.
+    struct CitedOfKind
+    {
+        std::deque<QList<CitedRow>> lists;
+        DenseIdPointers<QList<CitedRow>> ofRecord;
+    };
+    std::map<int, CitedOfKind> m_citationsOf;
     // The records cited, by kind, for the many facts cited nowhere.
     QHash<int, DenseIdSet> m_citedRecords;
     // The rows of every citation, once many were read one by one.
     int m_citationsAsked = 0;
     bool m_citationRowsRead = false;
-    QHash<qint32, RepCitationRow> m_citationRows;
+    std::deque<RepCitationRow> m_citationRowsKept;
+    DenseIdPointers<RepCitationRow> m_citationRows;
     int m_notesAsked = 0;
     bool m_notedCitationsRead = false;
     QSet<int> m_notedCitations;
-    // For a run: the texts made, by citation, style and details (a fact
-    // shared by a couple is cited in both partners' entries).
-    struct FormattedKey
+    // For a run: the texts made, by citation, then style and details (a
+    // fact shared by a couple is cited in both partners' entries).
+    struct Formatted
     {
-        qint32 id = 0;
         unsigned style = 0;
         QString details;
-        bool operator==(const FormattedKey&) const = default;
+        QString text;
     };
-    friend size_t qHash(const FormattedKey& key, size_t seed) { return qHashMulti(seed, key.id, key.style, key.details); }
-    QHash<FormattedKey, QString> m_formatted;
+    std::deque<std::vector<Formatted>> m_formattedKept;
+    DenseIdPointers<std::vector<Formatted>> m_formatted;
 
     std::unique_ptr<CCitationsSet> m_citations;
     std::unique_ptr<CSourceTemplateSet> m_templates;
