@@ -258,8 +258,8 @@ void CRepRunRecords::ReadAheadOf(int person)
         const qsizetype told = batch.size();
         for (qsizetype i = 0; i < told; ++i) {
             const int member = batch[i];
-            const auto families = m_personFamilies.constFind(member);
-            if (families == m_personFamilies.cend())
+            const QList<PartnerFamily>* families = m_personFamilies.value(member);
+            if (!families)
                 continue;
             for (const PartnerFamily& family : *families) {
                 const int partner = family.father == member ? family.mother : family.father;
@@ -368,49 +368,50 @@ void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::ve
     m_rowHolders.insert(person);
     for (size_t i = 0; i < rows.size() && qsizetype(i) < ids.size(); ++i) {
         const qint32 id = ids.at(qsizetype(i));
-        KeepEventRow(id, std::move(rows[i]));
+        KeptRow& kept = KeepEventRow(id, std::move(rows[i]));
         if (!counted)
-            ++m_eventRowUsers[id];
+            ++kept.users;
     }
 }
 
 void CRepRunRecords::DropEventRows(const QList<qint32>& ids)
 {
     for (const qint32 id : ids) {
-        const auto users = m_eventRowUsers.find(id);
-        if (users != m_eventRowUsers.end() && --*users > 0)
+        KeptRow* kept = m_eventRows.value(id);
+        if (kept && kept->users > 1) {
+            --kept->users;
             continue;
-        if (users != m_eventRowUsers.end())
-            m_eventRowUsers.erase(users);
+        }
         DropEventRow(id);
     }
 }
 
-void CRepRunRecords::KeepEventRow(qint32 id, CEventsSet::RowCopy&& row)
+CRepRunRecords::KeptRow& CRepRunRecords::KeepEventRow(qint32 id, CEventsSet::RowCopy&& row)
 {
-    if (CEventsSet::RowCopy* kept = m_eventRows.value(id)) {
-        *kept = std::move(row);
-        return;
+    if (KeptRow* kept = m_eventRows.value(id)) {
+        kept->row = std::move(row);
+        return *kept;
     }
-    CEventsSet::RowCopy* slot = nullptr;
+    KeptRow* slot = nullptr;
     if (m_freeEventRowSlots.empty()) {
-        slot = &m_eventRowSlots.emplace_back(std::move(row));
+        slot = &m_eventRowSlots.emplace_back();
     } else {
         slot = m_freeEventRowSlots.back();
         m_freeEventRowSlots.pop_back();
-        *slot = std::move(row);
     }
+    slot->row = std::move(row);
     m_eventRows.insert(id, slot);
     ++m_eventRowCount;
+    return *slot;
 }
 
 void CRepRunRecords::DropEventRow(qint32 id)
 {
-    CEventsSet::RowCopy* kept = m_eventRows.value(id);
+    KeptRow* kept = m_eventRows.value(id);
     if (!kept)
         return;
     // Its texts go now; the slot waits for the next row.
-    *kept = CEventsSet::RowCopy();
+    *kept = KeptRow();
     m_freeEventRowSlots.push_back(kept);
     m_eventRows.insert(id, nullptr);
     --m_eventRowCount;
@@ -450,7 +451,7 @@ void CRepRunRecords::HoldRowsForLaterSpouses(int person, const QList<qint32>& id
         for (const qint32 id : held) {
             // A row no user counted goes at the person's own letting go:
             // that counts as one.
-            int& users = m_eventRowUsers[id];
+            int& users = m_eventRows.value(id)->users;
             users = std::max(users, 1) + 1;
             forSpouse.append(id);
         }
@@ -480,8 +481,8 @@ const QList<qint32>* CRepRunRecords::PersonEventIds(int person) const
 
 const CEventsSet::RowCopy* CRepRunRecords::EventRow(int eventId) const
 {
-    if (const CEventsSet::RowCopy* found = m_eventRows.value(eventId))
-        return found;
+    if (const KeptRow* found = m_eventRows.value(eventId))
+        return &found->row;
     for (const TurnedAway& held : m_turnedAway) {
         const qsizetype at = held.ids.indexOf(eventId);
         if (at >= 0 && size_t(at) < held.rows.size())
@@ -572,8 +573,10 @@ QList<CRepRunRecords::PartnerFamily> CRepRunRecords::PersonFamilies(CRepRunRecor
         && records->ReadingAllPays(++records->m_personFamilyQueries + records->m_coupleFamilyQueries,
                                    QStringLiteral("Families")))
         records->ReadAllFamilies();
-    if (records && records->m_allPersonFamiliesRead)
-        return records->m_personFamilies.value(person);
+    if (records && records->m_allPersonFamiliesRead) {
+        const QList<PartnerFamily>* families = records->m_personFamilies.value(person);
+        return families ? *families : QList<PartnerFamily>();
+    }
     QList<PartnerFamily> families;
     for (const QVariantList& row :
          db.Query(QStringLiteral("SELECT [ID], [Father], [Mother], [Flags] FROM [Families] WHERE [Father] = ?1 OR "
@@ -727,6 +730,13 @@ int CRepRunRecords::CoupleFamily(CRepRunRecords* records, DbDatabase& db, int pe
 
 void CRepRunRecords::ReadAllFamilies()
 {
+    const auto familiesOf = [this](int person) -> QList<PartnerFamily>& {
+        if (QList<PartnerFamily>* families = m_personFamilies.value(person))
+            return *families;
+        QList<PartnerFamily>& added = m_personFamiliesKept.emplace_back();
+        m_personFamilies.insert(person, &added);
+        return added;
+    };
     // In ID order, so that the first family of a couple kept is its lowest,
     // the one the couple's own query gives, and each person's families come
     // as the person's query gives them.
@@ -739,9 +749,9 @@ void CRepRunRecords::ReadAllFamilies()
         // Each family under each of its partners (once when both are the
         // same person).
         if (!noFather)
-            m_personFamilies[family.father].append(family);
+            familiesOf(family.father).append(family);
         if (!noMother && (noFather || family.mother != family.father))
-            m_personFamilies[family.mother].append(family);
+            familiesOf(family.mother).append(family);
         if (noFather || noMother)
             continue;
         const quint64 key = (quint64(quint32(std::min(family.father, family.mother))) << 32)

@@ -250,14 +250,21 @@ private:
     // every event it read.
     std::deque<CEventsSet::EventParties> m_eventPartiesKept;
     DenseIdPointers<CEventsSet::EventParties> m_eventParties;
-    // The rows kept, found through their events' IDs: the slot of a row let
-    // go takes the next one kept.
-    std::deque<CEventsSet::RowCopy> m_eventRowSlots;
-    std::vector<CEventsSet::RowCopy*> m_freeEventRowSlots;
-    DenseIdPointers<CEventsSet::RowCopy> m_eventRows;
+    // The rows kept, found through their events' IDs, each with how many
+    // persons read it (0: none counted; it goes at the first letting go)
+    // and the holdings for spouses: the slot of a row let go takes the next
+    // one kept.
+    struct KeptRow
+    {
+        CEventsSet::RowCopy row;
+        int users = 0;
+    };
+    std::deque<KeptRow> m_eventRowSlots;
+    std::vector<KeptRow*> m_freeEventRowSlots;
+    DenseIdPointers<KeptRow> m_eventRows;
     qsizetype m_eventRowCount = 0;
     const qsizetype m_eventRowsKept;
-    void KeepEventRow(qint32 id, CEventsSet::RowCopy&& row);
+    KeptRow& KeepEventRow(qint32 id, CEventsSet::RowCopy&& row);
     void DropEventRow(qint32 id);
     std::deque<QList<qint32>> m_personEventsKept;
     DenseIdPointers<QList<qint32>> m_personEvents;
@@ -271,9 +278,8 @@ private:
         std::vector<CEventsSet::RowCopy> rows;
     };
     std::vector<TurnedAway> m_turnedAway;
-    // How many persons read each kept row, and the persons counted.
-    QHash<int, int> m_eventRowUsers;
-    QSet<int> m_rowHolders;
+    // The persons counted among the users of the rows they read.
+    DenseIdSet m_rowHolders;
     // The rows held for each spouse told later, each counted among its
     // row's users once per holding.
     QHash<int, QList<qint32>> m_rowsHeldFor;
@@ -336,7 +342,8 @@ private:
     void ReadAllFamilies();
     int m_personFamilyQueries = 0;
     bool m_allPersonFamiliesRead = false;
-    QHash<int, QList<PartnerFamily>> m_personFamilies;
+    std::deque<QList<PartnerFamily>> m_personFamiliesKept;
+    DenseIdPointers<QList<PartnerFamily>> m_personFamilies;
     int m_parentLinkQueries = 0;
     bool m_allParentLinksRead = false;
     QHash<int, QList<RepParentLink>> m_parentLinks;
