@@ -439,6 +439,8 @@ std::pair<const CEventsSet::PeopleEvents::Named*, const CEventsSet::PeopleEvents
 CEventsSet::PeopleEvents::Of(int person) const
 {
     const Named* begin = m_named.data();
+    if (person >= 0 && size_t(person) + 1 < m_firstOf.size())
+        return {begin + m_firstOf[size_t(person)], begin + m_firstOf[size_t(person) + 1]};
     const Named* end = begin + m_named.size();
     const Named* first =
         std::lower_bound(begin, end, person, [](const Named& entry, int p) { return entry.first < p; });
@@ -451,6 +453,7 @@ CEventsSet::PeopleEvents::Of(int person) const
 bool CEventsSet::ReadPeopleEvents(PeopleEvents& named)
 {
     named.m_named.clear();
+    named.m_firstOf.clear();
     DbDatabase* database = GetDatabase();
     if (!database)
         return false;
@@ -494,6 +497,19 @@ bool CEventsSet::ReadPeopleEvents(PeopleEvents& named)
     std::sort(pairs.begin(), pairs.end());
     // Kept for the run at their own size, not at the capacity they grew to.
     named.m_named.assign(pairs.cbegin(), pairs.cend());
+    // Four bytes a person ID up to the highest: 16 MB at most.
+    constexpr qint32 kMostPeopleStarts = qint32(1) << 22;
+    if (!pairs.empty() && pairs.back().first >= 0 && pairs.back().first < kMostPeopleStarts
+        && pairs.size() < std::numeric_limits<quint32>::max()) {
+        const size_t people = size_t(pairs.back().first) + 1;
+        named.m_firstOf.resize(people + 1);
+        size_t at = 0;
+        for (size_t person = 0; person <= people; ++person) {
+            while (at < pairs.size() && pairs[at].first < qint64(person))
+                ++at;
+            named.m_firstOf[person] = quint32(at);
+        }
+    }
     return true;
 }
 

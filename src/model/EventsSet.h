@@ -266,6 +266,10 @@ public:
         friend class CEventsSet;
         // Sorted: an event naming a person in two roles is there once.
         std::vector<Named> m_named;
+        // Where each person's entries start, for the persons from 0 to the
+        // highest named (one more for the end), when that is not too many:
+        // a run asks for each person's once; others are searched for.
+        std::vector<quint32> m_firstOf;
     };
     // Reads what PeopleEvents holds; false (and nothing kept) when a row
     // names a person by something other than a whole number, or has an ID

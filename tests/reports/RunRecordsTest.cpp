@@ -2014,7 +2014,9 @@ TEST_F(RunRecordsTest, EventsSoughtByIdForManyPeopleAreWhatEachReadsAlone)
           QVariantList{QStringLiteral("RESI"), kRunThomas, 0, 0, null, 1, 5, QStringLiteral("a")},
           // Thomas in two roles, and as both partners.
           QVariantList{QStringLiteral("OCCU"), kRunThomas, 0, kRunThomas, 7, 1, 5, QStringLiteral("a")},
-          QVariantList{QStringLiteral("MARR"), kRunThomas, kRunThomas, 0, 7, 1, 5, QStringLiteral("a")}})
+          QVariantList{QStringLiteral("MARR"), kRunThomas, kRunThomas, 0, 7, 1, 5, QStringLiteral("a")},
+          // A person of a negative ID other than the one not identified.
+          QVariantList{QStringLiteral("OCCU"), -7, 0, 0, 3, 1, 5, QStringLiteral("a")}})
         db->Execute(insert, values);
     const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
                                                        "[Primary] = ? AND [Spouse] <> [Primary]"),
@@ -2022,7 +2024,7 @@ TEST_F(RunRecordsTest, EventsSoughtByIdForManyPeopleAreWhatEachReadsAlone)
     const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
     ASSERT_GT(wife, 0);
     QList<int> people = Ids(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID] DESC"));
-    people << 0 << -1 << 99999 << kRunThomas << wife;
+    people << 0 << -1 << -7 << 99999 << kRunThomas << wife;
     for (int i = 0; i < 300; ++i)
         people << 900000 + i;
     people << wife << kRunThomas;
@@ -2044,6 +2046,7 @@ TEST_F(RunRecordsTest, EventsSoughtByIdForManyPeopleAreWhatEachReadsAlone)
         EXPECT_TRUE(copies[size_t(people.indexOf(kRunNobody))].ids.isEmpty());
         EXPECT_TRUE(copies[size_t(people.indexOf(0))].ids.isEmpty());
         EXPECT_TRUE(copies[size_t(people.indexOf(-1))].ids.isEmpty());
+        EXPECT_EQ(copies[size_t(people.indexOf(-7))].ids.size(), 1);
     };
     sameAsAlone("as stored");
     // The ties' order proves the collation's, not the bytes' or the IDs'.
