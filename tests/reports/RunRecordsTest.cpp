@@ -66,6 +66,21 @@ protected:
         }
         return ids;
     }
+    // Each event's row kept by the run, as a seek of its ID reads it.
+    void ExpectRowsAsSought(const CRepRunRecords& records, const QList<qint32>& ids) const
+    {
+        CEventsSet copy(db), sought(db);
+        sought.Open();
+        for (const qint32 id : ids) {
+            ASSERT_NE(records.EventRow(id), nullptr) << id;
+            copy.LoadRowCopy(*records.EventRow(id));
+            ASSERT_TRUE(sought.FindByID(id));
+            EXPECT_EQ(copy.m_ID, id);
+            EXPECT_EQ(copy.m_Tag, sought.m_Tag);
+            EXPECT_EQ(copy.m_Date, sought.m_Date);
+            EXPECT_EQ(copy.m_Place, sought.m_Place);
+        }
+    }
     // Thomas's first marriage (its event ID) and his wife in it.
     std::pair<int, int> ThomasFirstMarriage() const
     {
@@ -1482,16 +1497,11 @@ TEST_F(RunRecordsTest, ABirthDeathAndBurialAreHeldForASpouseToldLaterUntilTheSpo
     }
 }
 
-// Beyond the bound of rows kept a further person's rows are not kept (a
-// run of many thousands would keep those of every spouse not yet told):
-// they answer only while they are among the last few turned away, the
-// person's events are sought when told, and the report reads the same.
+// A person's rows let go make room under the bound of rows kept: the next
+// person read is kept whole again, not turned away.
 TEST_F(RunRecordsTest, RowsLetGoMakeRoomForTheNextPersonsUnderTheBound)
 {
-    const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
-                                                       "[Primary] = ?"),
-                                        {kRunThomas}).toInt();
-    const int wife = db->QueryValue(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt();
+    const int wife = ThomasFirstMarriage().second;
     ASSERT_GT(wife, 0);
     const qsizetype kept = CRepRunRecords::SetEventRowsKeptForTests(1);
     const auto restore = qScopeGuard([kept] { CRepRunRecords::SetEventRowsKeptForTests(kept); });
@@ -1518,18 +1528,13 @@ TEST_F(RunRecordsTest, RowsLetGoMakeRoomForTheNextPersonsUnderTheBound)
     QList<qint32> hers;
     ASSERT_TRUE(records.KeptEventIds(wife, hers));
     EXPECT_EQ(hers, spouse.eventIds);
-    CEventsSet copy(db), sought(db);
-    sought.Open();
-    for (const qint32 id : hers) {
-        ASSERT_NE(records.EventRow(id), nullptr) << id;
-        copy.LoadRowCopy(*records.EventRow(id));
-        ASSERT_TRUE(sought.FindByID(id));
-        EXPECT_EQ(copy.m_ID, id);
-        EXPECT_EQ(copy.m_Tag, sought.m_Tag);
-        EXPECT_EQ(copy.m_Place, sought.m_Place);
-    }
+    ExpectRowsAsSought(records, hers);
 }
 
+// Beyond the bound of rows kept a further person's rows are not kept (a
+// run of many thousands would keep those of every spouse not yet told):
+// they answer only while they are among the last few turned away, the
+// person's events are sought when told, and the report reads the same.
 TEST_F(RunRecordsTest, BeyondTheRowsKeptAPersonsEventsAreSoughtAndTheReportReadsTheSame)
 {
     const int marriage = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = 'MARR' AND "
@@ -1564,17 +1569,7 @@ TEST_F(RunRecordsTest, BeyondTheRowsKeptAPersonsEventsAreSoughtAndTheReportReads
                 hers.append(id);
         }
         ASSERT_FALSE(hers.isEmpty());
-        CEventsSet copy(db), sought(db);
-        sought.Open();
-        for (const qint32 id : hers) {
-            ASSERT_NE(records.EventRow(id), nullptr) << id;
-            copy.LoadRowCopy(*records.EventRow(id));
-            ASSERT_TRUE(sought.FindByID(id));
-            EXPECT_EQ(copy.m_ID, id);
-            EXPECT_EQ(copy.m_Tag, sought.m_Tag);
-            EXPECT_EQ(copy.m_Date, sought.m_Date);
-            EXPECT_EQ(copy.m_Place, sought.m_Place);
-        }
+        ExpectRowsAsSought(records, hers);
         QList<int> byQuery, byRun;
         for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND "
                                                                "[Other] = ? ORDER BY [Sort Date], [ID]"),
@@ -1612,11 +1607,7 @@ TEST_F(RunRecordsTest, BeyondTheRowsKeptAPersonsEventsAreSoughtAndTheReportReads
         EXPECT_EQ(spouse.LoadRelatedIds(&set, 1, 0), before.size());
         EXPECT_EQ(records.EventsReadAhead(wife), nullptr);
         EXPECT_EQ(spouse.eventIds, before);
-        for (const qint32 id : hers) {
-            ASSERT_NE(records.EventRow(id), nullptr) << id;
-            copy.LoadRowCopy(*records.EventRow(id));
-            EXPECT_EQ(copy.m_ID, id);
-        }
+        ExpectRowsAsSought(records, hers);
         // Asked again with nothing read ahead: the IDs as they were.
         EXPECT_EQ(spouse.LoadRelatedIds(&set, 1, 0), before.size());
         EXPECT_EQ(spouse.eventIds, before);
