@@ -395,6 +395,9 @@ struct ReportJob {
     int type;
     enum Subject { kDescendantRoot, kAncestorKey, kEveryone } subject;
     bool web = false;
+    // A sheet for the subject's family and for each family of the
+    // descendants, all generations (the recursive family sheets).
+    bool descendantFamilies = false;
 };
 
 const std::map<QString, ReportJob>& ReportJobs()
@@ -403,6 +406,7 @@ const std::map<QString, ReportJob>& ReportJobs()
         {QStringLiteral("descendant-report"), {ReportType::kDescendant, ReportJob::kDescendantRoot}},
         {QStringLiteral("register-report"), {ReportType::kOutline, ReportJob::kDescendantRoot}},
         {QStringLiteral("family-sheet"), {ReportType::kFamily, ReportJob::kDescendantRoot}},
+        {QStringLiteral("recursive-sheets"), {ReportType::kFamily, ReportJob::kDescendantRoot, false, true}},
         {QStringLiteral("ancestral-report"), {ReportType::kAncestor, ReportJob::kAncestorKey}},
         {QStringLiteral("calendar"), {ReportType::kCalendar, ReportJob::kEveryone}},
         {QStringLiteral("place-report"), {ReportType::kPlacesList, ReportJob::kEveryone}},
@@ -436,6 +440,13 @@ bool RunReport(const QString& job, CTamrixDoc& doc, const QString& cache, const 
         options->m_TitleText = QStringLiteral("Everyone");
     }
     options->m_WebOutput = kind.web ? 1 : 0;
+    if (kind.descendantFamilies) {
+        // The report window's "descendants" families of each key person,
+        // of every generation.
+        options->m_FamilyIndividualMode = 2;
+        options->m_GenerationsMode = 0;
+        options->m_FamilyChoice = 3;
+    }
     // As the report window's Run does: the sections for the people chosen,
     // then the report.
     KeyPersonSections::PrepareSections(*options, doc, false);
@@ -472,8 +483,12 @@ bool RunReport(const QString& job, CTamrixDoc& doc, const QString& cache, const 
         count = {ReportPlainText(file).count(u'\n'), keys.people, QStringLiteral("lines")};
         break;
     case ReportType::kFamily:
-        count = {CountNamesPrinted(ReportPlainText(file), NamesPath(cache, kFamilyNames)), keys.familyNames,
-            QStringLiteral("names printed")};
+        if (kind.descendantFamilies)
+            count = {CountNamesPrinted(ReportPlainText(file), NamesPath(cache, kDescendantNames)),
+                keys.descendantNames, QStringLiteral("names printed")};
+        else
+            count = {CountNamesPrinted(ReportPlainText(file), NamesPath(cache, kFamilyNames)), keys.familyNames,
+                QStringLiteral("names printed")};
         break;
     default: {
         const bool ancestry = kind.subject == ReportJob::kAncestorKey;
@@ -521,9 +536,9 @@ const QStringList& AllJobs()
 {
     static const QStringList jobs{QStringLiteral("descendant-chart"), QStringLiteral("ancestor-chart"),
         QStringLiteral("fan-chart"), QStringLiteral("descendant-report"), QStringLiteral("register-report"),
-        QStringLiteral("family-sheet"), QStringLiteral("ancestral-report"), QStringLiteral("calendar"),
-        QStringLiteral("place-report"), QStringLiteral("all-person-report"), QStringLiteral("web-site"),
-        QStringLiteral("list-report")};
+        QStringLiteral("family-sheet"), QStringLiteral("recursive-sheets"), QStringLiteral("ancestral-report"),
+        QStringLiteral("calendar"), QStringLiteral("place-report"), QStringLiteral("all-person-report"),
+        QStringLiteral("web-site"), QStringLiteral("list-report")};
     return jobs;
 }
 
