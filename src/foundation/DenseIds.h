@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 // A set of record IDs that a long run asks about once a sentence or more.
@@ -116,4 +117,68 @@ public:
 private:
     std::vector<T*> m_dense;
     QHash<qint64, T*> m_others;
+};
+
+// The objects of a long run, owned here and found by their record IDs as
+// DenseIdPointers finds them. Each object stays where it was made until its
+// ID is removed or the map cleared, so a pointer or reference to it holds
+// while the run asks about other IDs; the place of an object removed is
+// taken by the next one added.
+//
+// Guarantees:
+//   * value() answers the object of the ID, made by operator[] and not
+//     removed since, and null for any other ID.
+//   * operator[] answers the ID's object, made (value-initialised) when
+//     there is none.
+//   * size() is the number of IDs that have an object.
+template <typename T>
+class DenseIdMap
+{
+public:
+    T* value(qint64 id) { return m_index.value(id); }
+    const T* value(qint64 id) const { return m_index.value(id); }
+    bool contains(qint64 id) const { return m_index.contains(id); }
+    qsizetype size() const { return m_size; }
+
+    T& operator[](qint64 id)
+    {
+        if (T* kept = m_index.value(id))
+            return *kept;
+        T* made = nullptr;
+        if (m_free.empty()) {
+            made = &m_objects.emplace_back();
+        } else {
+            made = m_free.back();
+            m_free.pop_back();
+        }
+        m_index.insert(id, made);
+        ++m_size;
+        return *made;
+    }
+
+    void remove(qint64 id)
+    {
+        T* kept = m_index.value(id);
+        if (!kept)
+            return;
+        // What the object holds goes now; its place waits for the next.
+        *kept = T();
+        m_free.push_back(kept);
+        m_index.insert(id, nullptr);
+        --m_size;
+    }
+
+    void clear()
+    {
+        m_index.clear();
+        m_free.clear();
+        m_objects.clear();
+        m_size = 0;
+    }
+
+private:
+    std::deque<T> m_objects;
+    std::vector<T*> m_free;
+    DenseIdPointers<T> m_index;
+    qsizetype m_size = 0;
 };

@@ -153,15 +153,6 @@ QString DeferredCitationRefs(QString refs, bool defer)
     return kDeferOpen + refs + kDeferClose;
 }
 
-CRepPhraseTexts::KeptPlace& CRepPhraseTexts::Keep(int placeId)
-{
-    if (KeptPlace* kept = m_byId.value(placeId))
-        return *kept;
-    KeptPlace& made = m_kept.emplace_back();
-    m_byId.insert(placeId, &made);
-    return made;
-}
-
 CRepEventPhrases::CRepEventPhrases(CGenRepDoc& report, DbDatabase& db, const CEventPhraseSettings& settings)
     : m_report(report)
     , m_db(db)

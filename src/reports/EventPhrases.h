@@ -16,7 +16,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -106,9 +105,9 @@ struct CRepPhraseTexts
         std::vector<std::pair<PlaceKey, QString>> texts;
     };
     // What is kept of the place; null when nothing is.
-    const KeptPlace* Find(int placeId) const { return m_byId.value(placeId); }
+    const KeptPlace* Find(int placeId) const { return m_places.value(placeId); }
     // The same, made empty when nothing is kept yet.
-    KeptPlace& Keep(int placeId);
+    KeptPlace& Keep(int placeId) { return m_places[placeId]; }
     // The words before a place name ("at" a local site, "in" any other
     // place) and of a place told again ("there"), of one language.
     struct PlaceWords
@@ -119,8 +118,7 @@ struct CRepPhraseTexts
     PlaceWords placeWords;
 
 private:
-    DenseIdPointers<KeptPlace> m_byId;
-    std::deque<KeptPlace> m_kept;
+    DenseIdMap<KeptPlace> m_places;
 };
 
 class CRepEventPhrases

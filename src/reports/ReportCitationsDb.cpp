@@ -61,8 +61,7 @@ void CRepDbCitations::ReadEveryCitationRow()
             const qint32 id = qint32(stmt.Int64(0));
             if (m_citationRows.contains(id))
                 continue;
-            RepCitationRow& row = m_citationRowsKept.emplace_back();
-            m_citationRows.insert(id, &row);
+            RepCitationRow& row = m_citationRows[id];
             row.id = id;
             row.sourceId = number(1);
             row.dataItemCode = number(2);
@@ -75,7 +74,6 @@ void CRepDbCitations::ReadEveryCitationRow()
     } catch (...) {
         stmt.Reset();
         m_citationRows.clear();
-        m_citationRowsKept.clear();
         m_citationRowsRead = false;
         throw;
     }
@@ -147,7 +145,7 @@ QString CRepDbCitations::FormatCitation(qint32 citationId, unsigned style, const
 {
     values.clear();
     // Within a run nothing changes: a citation's text in a style is made once.
-    std::vector<Formatted>* made = m_keepCitedRecords ? m_formatted.value(citationId) : nullptr;
+    const std::vector<Formatted>* made = m_keepCitedRecords ? m_formatted.value(citationId) : nullptr;
     if (made) {
         for (const Formatted& text : *made) {
             if (text.style == style && text.details == details)
@@ -163,13 +161,8 @@ QString CRepDbCitations::FormatCitation(qint32 citationId, unsigned style, const
     // The citation's lead text and annotation tell of the record cited.
     style |= CCitationFormatter::kExpandTexts;
     QString text = service->FormatCitation(*m_templates, style, m_citations.get(), details, nullptr, nullptr, QString());
-    if (m_keepCitedRecords) {
-        if (!made) {
-            made = &m_formattedKept.emplace_back();
-            m_formatted.insert(citationId, made);
-        }
-        made->push_back({asked, details, text});
-    }
+    if (m_keepCitedRecords)
+        m_formatted[citationId].push_back({asked, details, text});
     return text;
 }
 
@@ -227,13 +220,7 @@ bool CRepDbCitations::IsCitedNowhere(int kind, int recordId)
 void CRepDbCitations::ReadEveryCitedRecord()
 {
     const auto keep = [this](int code, int ref, qint32 id, bool excluded) {
-        CitedOfKind& kind = m_citationsOf[code];
-        QList<CitedRow>* rows = kind.ofRecord.value(ref);
-        if (!rows) {
-            rows = &kind.lists.emplace_back();
-            kind.ofRecord.insert(ref, rows);
-        }
-        rows->append(CitedRow{id, excluded});
+        m_citationsOf[code][ref].append(CitedRow{id, excluded});
         m_citedRecords[code].insert(ref);
     };
     // The citations' table read in its own order, their sources' flags by
@@ -376,7 +363,7 @@ void CRepDbCitations::AppendCitationIdsOf(int kind, int recordId, bool withPriva
         return;
     if (m_citedRecordsRead && kind != kPrincipalNameItems) {
         const auto ofKind = m_citationsOf.find(kind);
-        const QList<CitedRow>* cited = ofKind == m_citationsOf.end() ? nullptr : ofKind->second.ofRecord.value(recordId);
+        const QList<CitedRow>* cited = ofKind == m_citationsOf.end() ? nullptr : ofKind->second.value(recordId);
         if (!cited)
             return;
         for (const CitedRow& row : *cited) {

@@ -11,7 +11,6 @@
 #include <QSet>
 #include <QString>
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -127,19 +126,13 @@ private:
     };
     // By kind, then through the record's ID; a map, so that each kind's
     // lists stay where they are.
-    struct CitedOfKind
-    {
-        std::deque<QList<CitedRow>> lists;
-        DenseIdPointers<QList<CitedRow>> ofRecord;
-    };
-    std::map<int, CitedOfKind> m_citationsOf;
+    std::map<int, DenseIdMap<QList<CitedRow>>> m_citationsOf;
     // The records cited, by kind, for the many facts cited nowhere.
     QHash<int, DenseIdSet> m_citedRecords;
     // The rows of every citation, once many were read one by one.
     int m_citationsAsked = 0;
     bool m_citationRowsRead = false;
-    std::deque<RepCitationRow> m_citationRowsKept;
-    DenseIdPointers<RepCitationRow> m_citationRows;
+    DenseIdMap<RepCitationRow> m_citationRows;
     int m_notesAsked = 0;
     bool m_notedCitationsRead = false;
     QSet<int> m_notedCitations;
@@ -151,8 +144,7 @@ private:
         QString details;
         QString text;
     };
-    std::deque<std::vector<Formatted>> m_formattedKept;
-    DenseIdPointers<std::vector<Formatted>> m_formatted;
+    DenseIdMap<std::vector<Formatted>> m_formatted;
 
     std::unique_ptr<CCitationsSet> m_citations;
     std::unique_ptr<CSourceTemplateSet> m_templates;

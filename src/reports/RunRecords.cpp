@@ -207,15 +207,8 @@ void CRepRunRecords::TellInOrder(const QList<int>& people)
 {
     m_tellingOrder = people;
     m_tellingPlaces.clear();
-    m_tellingPlacesKept.clear();
-    for (qsizetype i = 0; i < people.size(); ++i) {
-        QList<qsizetype>* places = m_tellingPlaces.value(people[i]);
-        if (!places) {
-            places = &m_tellingPlacesKept.emplace_back();
-            m_tellingPlaces.insert(people[i], places);
-        }
-        places->append(i);
-    }
+    for (qsizetype i = 0; i < people.size(); ++i)
+        m_tellingPlaces[people[i]].append(i);
     m_toldUpTo = 0;
     m_aheadFirst = m_aheadEnd = 0;
     m_readAhead.clear();
@@ -327,12 +320,8 @@ bool CRepRunRecords::KeptEventIds(int person, QList<qint32>& ids) const
 void CRepRunRecords::KeepEventParties(std::vector<CEventsSet::EventParties>&& parties)
 {
     for (CEventsSet::EventParties& row : parties) {
-        if (CEventsSet::EventParties* kept = m_eventParties.value(row.id)) {
-            *kept = std::move(row);
-        } else {
-            CEventsSet::EventParties& added = m_eventPartiesKept.emplace_back(std::move(row));
-            m_eventParties.insert(added.id, &added);
-        }
+        const int id = row.id;
+        m_eventParties[id] = std::move(row);
     }
 }
 
@@ -348,7 +337,7 @@ void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::ve
     // those of thousands. A bounded run keeps no further person's rows
     // beyond its bound; their events are sought when told, as without run
     // records (which costs the time of the seeks).
-    if (m_eventRowCount >= m_eventRowsKept && !m_rowHolders.contains(person)) {
+    if (m_eventRows.size() >= m_eventRowsKept && !m_rowHolders.contains(person)) {
         std::erase_if(m_turnedAway, [person](const TurnedAway& held) { return held.person == person; });
         if (qsizetype(m_turnedAway.size()) >= kTurnedAwayKept)
             m_turnedAway.pop_back();
@@ -356,19 +345,16 @@ void CRepRunRecords::KeepEventRows(int person, const QList<qint32>& ids, std::ve
                             TurnedAway{person, rows.size() == size_t(ids.size()), ids, std::move(rows)});
         return;
     }
-    if (rows.size() == size_t(ids.size())) {
-        if (QList<qint32>* kept = m_personEvents.value(person))
-            *kept = ids;
-        else
-            m_personEvents.insert(person, &m_personEventsKept.emplace_back(ids));
-    }
+    if (rows.size() == size_t(ids.size()))
+        m_personEvents[person] = ids;
     // An event of two persons (a marriage) is kept until both were told:
     // each person read counts once among its users.
     const bool counted = m_rowHolders.contains(person);
     m_rowHolders.insert(person);
     for (size_t i = 0; i < rows.size() && qsizetype(i) < ids.size(); ++i) {
         const qint32 id = ids.at(qsizetype(i));
-        KeptRow& kept = KeepEventRow(id, std::move(rows[i]));
+        KeptRow& kept = m_eventRows[id];
+        kept.row = std::move(rows[i]);
         if (!counted)
             ++kept.users;
     }
@@ -382,46 +368,15 @@ void CRepRunRecords::DropEventRows(const QList<qint32>& ids)
             --kept->users;
             continue;
         }
-        DropEventRow(id);
+        m_eventRows.remove(id);
     }
-}
-
-CRepRunRecords::KeptRow& CRepRunRecords::KeepEventRow(qint32 id, CEventsSet::RowCopy&& row)
-{
-    if (KeptRow* kept = m_eventRows.value(id)) {
-        kept->row = std::move(row);
-        return *kept;
-    }
-    KeptRow* slot = nullptr;
-    if (m_freeEventRowSlots.empty()) {
-        slot = &m_eventRowSlots.emplace_back();
-    } else {
-        slot = m_freeEventRowSlots.back();
-        m_freeEventRowSlots.pop_back();
-    }
-    slot->row = std::move(row);
-    m_eventRows.insert(id, slot);
-    ++m_eventRowCount;
-    return *slot;
-}
-
-void CRepRunRecords::DropEventRow(qint32 id)
-{
-    KeptRow* kept = m_eventRows.value(id);
-    if (!kept)
-        return;
-    // Its texts go now; the slot waits for the next row.
-    *kept = KeptRow();
-    m_freeEventRowSlots.push_back(kept);
-    m_eventRows.insert(id, nullptr);
-    --m_eventRowCount;
 }
 
 void CRepRunRecords::HoldRowsForLaterSpouses(int person, const QList<qint32>& ids, const QList<int>& spouses)
 {
     // Only an order being told says who comes later, and only rows within
     // the bound are held: a run keeps no more rows than without holding.
-    if (m_peopleReadAhead <= 0 || spouses.isEmpty() || m_eventRowCount >= m_eventRowsKept)
+    if (m_peopleReadAhead <= 0 || spouses.isEmpty() || m_eventRows.size() >= m_eventRowsKept)
         return;
     const auto toldLater = [this, person](int spouse) {
         if (spouse <= 0 || spouse == person)
@@ -730,13 +685,6 @@ int CRepRunRecords::CoupleFamily(CRepRunRecords* records, DbDatabase& db, int pe
 
 void CRepRunRecords::ReadAllFamilies()
 {
-    const auto familiesOf = [this](int person) -> QList<PartnerFamily>& {
-        if (QList<PartnerFamily>* families = m_personFamilies.value(person))
-            return *families;
-        QList<PartnerFamily>& added = m_personFamiliesKept.emplace_back();
-        m_personFamilies.insert(person, &added);
-        return added;
-    };
     // In ID order, so that the first family of a couple kept is its lowest,
     // the one the couple's own query gives, and each person's families come
     // as the person's query gives them.
@@ -749,9 +697,9 @@ void CRepRunRecords::ReadAllFamilies()
         // Each family under each of its partners (once when both are the
         // same person).
         if (!noFather)
-            familiesOf(family.father).append(family);
+            m_personFamilies[family.father].append(family);
         if (!noMother && (noFather || family.mother != family.father))
-            familiesOf(family.mother).append(family);
+            m_personFamilies[family.mother].append(family);
         if (noFather || noMother)
             continue;
         const quint64 key = (quint64(quint32(std::min(family.father, family.mother))) << 32)

@@ -42,7 +42,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -248,26 +247,18 @@ private:
     // What each event read is matched by, found through its ID: a run of
     // many people asks about each of their events several times, and keeps
     // every event it read.
-    std::deque<CEventsSet::EventParties> m_eventPartiesKept;
-    DenseIdPointers<CEventsSet::EventParties> m_eventParties;
+    DenseIdMap<CEventsSet::EventParties> m_eventParties;
     // The rows kept, found through their events' IDs, each with how many
     // persons read it (0: none counted; it goes at the first letting go)
-    // and the holdings for spouses: the slot of a row let go takes the next
-    // one kept.
+    // and the holdings for spouses.
     struct KeptRow
     {
         CEventsSet::RowCopy row;
         int users = 0;
     };
-    std::deque<KeptRow> m_eventRowSlots;
-    std::vector<KeptRow*> m_freeEventRowSlots;
-    DenseIdPointers<KeptRow> m_eventRows;
-    qsizetype m_eventRowCount = 0;
+    DenseIdMap<KeptRow> m_eventRows;
     const qsizetype m_eventRowsKept;
-    KeptRow& KeepEventRow(qint32 id, CEventsSet::RowCopy&& row);
-    void DropEventRow(qint32 id);
-    std::deque<QList<qint32>> m_personEventsKept;
-    DenseIdPointers<QList<qint32>> m_personEvents;
+    DenseIdMap<QList<qint32>> m_personEvents;
     // The rows of the persons turned away by the bound lately, the newest
     // first: their events are asked about right after they were read.
     struct TurnedAway
@@ -293,8 +284,7 @@ private:
     // batch holds and the batch itself.
     const qsizetype m_peopleReadAhead;
     QList<int> m_tellingOrder;
-    std::deque<QList<qsizetype>> m_tellingPlacesKept;
-    DenseIdPointers<QList<qsizetype>> m_tellingPlaces;
+    DenseIdMap<QList<qsizetype>> m_tellingPlaces;
     qsizetype m_toldUpTo = 0;
     qsizetype m_aheadFirst = 0;
     qsizetype m_aheadEnd = 0;
@@ -342,8 +332,7 @@ private:
     void ReadAllFamilies();
     int m_personFamilyQueries = 0;
     bool m_allPersonFamiliesRead = false;
-    std::deque<QList<PartnerFamily>> m_personFamiliesKept;
-    DenseIdPointers<QList<PartnerFamily>> m_personFamilies;
+    DenseIdMap<QList<PartnerFamily>> m_personFamilies;
     int m_parentLinkQueries = 0;
     bool m_allParentLinksRead = false;
     QHash<int, QList<RepParentLink>> m_parentLinks;

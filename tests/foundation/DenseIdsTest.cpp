@@ -2,6 +2,8 @@
 
 #include "foundation/DenseIds.h"
 
+#include <QString>
+
 #include <iterator>
 #include <limits>
 
@@ -75,6 +77,48 @@ TEST(DenseIdPointers, AnswersThePointerLastInsertedForEachIdAndNullForOthers)
     map.clear();
     for (const qint64 id : ids)
         EXPECT_EQ(map.value(id), nullptr) << id;
+}
+
+// Objects owned by ID: made once on first asking, left where they are while
+// other IDs come and go, emptied when removed, and their place taken again.
+TEST(DenseIdMap, MakesEachIdsObjectOnceAndKeepsItInPlaceUntilRemoved)
+{
+    const qint64 kMost = DenseIdPointers<QString>::kMostDenseIds;
+    DenseIdMap<QString> map;
+    const qint64 ids[] = {0, 7, kMost + 3, -4};
+    for (const qint64 id : ids)
+        map[id] = QString::number(id);
+    const QString* seven = map.value(7);
+    ASSERT_NE(seven, nullptr);
+    map[7] += QStringLiteral("!"); // the same object again
+    for (qint64 id = 100; id < 1100; ++id) // many more, which move none
+        map[id] = QStringLiteral("x");
+    EXPECT_EQ(map.value(7), seven);
+    EXPECT_EQ(*map.value(7), QStringLiteral("7!"));
+    EXPECT_EQ(*map.value(kMost + 3), QString::number(kMost + 3));
+    EXPECT_EQ(*map.value(-4), QStringLiteral("-4"));
+    EXPECT_EQ(map.size(), 1004);
+    EXPECT_EQ(map.value(8), nullptr);
+
+    // Removed: gone, its neighbours kept, and an object made after it is
+    // made empty in its place.
+    const QString* minusFour = map.value(-4);
+    map.remove(7);
+    map.remove(-4);
+    map.remove(9); // never made
+    EXPECT_FALSE(map.contains(7));
+    EXPECT_FALSE(map.contains(-4));
+    EXPECT_EQ(*map.value(0), QStringLiteral("0"));
+    EXPECT_EQ(map.size(), 1002);
+    QString& again = map[12345];
+    EXPECT_TRUE(again.isEmpty());
+    EXPECT_TRUE(&again == seven || &again == minusFour); // a freed place again
+    EXPECT_EQ(map.size(), 1003);
+
+    map.clear();
+    EXPECT_EQ(map.size(), 0);
+    for (const qint64 id : {qint64(0), kMost + 3, qint64(100), qint64(12345)})
+        EXPECT_FALSE(map.contains(id)) << id;
 }
 
 } // namespace
